@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -365,6 +366,17 @@ ChannelChoice chooseChannel(const DWORD hist[3][256]) {
     return choice;
 }
 
+// The channel choice over the first width x height pixels of a 24-bit bitmap.
+ChannelChoice chooseChannelOfPage(const DibLayout& layout, int width, int height, int bands) {
+    std::vector<ChannelCounts> counts(static_cast<std::size_t>(bands));
+    forEachBand(0, height, bands, [&](int band, int y0, int y1) {
+        for (int y = y0; y < y1; ++y) counts[band].Add(layout.Row(y), width);
+    });
+    DWORD hist[3][256] = {};
+    for (const ChannelCounts& c : counts) c.AddTo(hist);
+    return chooseChannel(hist);
+}
+
 void inkTable(const ChannelChoice& choice, BYTE ink[256]) {
     for (int v = 0; v < 256; ++v) ink[v] = (choice.lightInk ? v >= choice.threshold : v < choice.threshold) ? 1 : 0;
 }
@@ -497,13 +509,7 @@ BOOL CPageImage::BinarizeColor() {
     if (!plane) return FALSE;
 
     const int bands = bandCount(height, static_cast<std::size_t>(width));
-    std::vector<ChannelCounts> counts(static_cast<std::size_t>(bands));
-    forEachBand(0, height, bands, [&](int band, int y0, int y1) {
-        for (int y = y0; y < y1; ++y) counts[band].Add(src.layout.Row(y), width);
-    });
-    DWORD hist[3][256] = {};
-    for (const ChannelCounts& c : counts) c.AddTo(hist);
-    ChannelChoice choice = chooseChannel(hist);
+    ChannelChoice choice = chooseChannelOfPage(src.layout, width, height, bands);
     const DWORD rowBytes = RowBytes();
     const int lastByte = (width - 1) / 8;
     BYTE* const planeBits = plane.get();
@@ -608,4 +614,50 @@ void CPageImage::BinarizeColorRect(int left, int top, int right, int bottom) {
                 ClearPlaneBit(out, left + x);
         }
     }
+}
+
+bool CPageImage::LevelledGrey(std::vector<BYTE>& levels) {
+    levels.clear();
+    if ((m_nBitCount != 8 && m_nBitCount != 24) || !m_hDib || m_nWidth <= 0 || m_nHeight <= 0) return false;
+    SourceBitmap src(m_hDib);
+    if (!src.valid || src.layout.bitCount != m_nBitCount || src.layout.width != m_nWidth ||
+        src.layout.height != m_nHeight)
+        return false;
+    const int width = m_nWidth, height = m_nHeight;
+    const int bands = bandCount(height, static_cast<std::size_t>(width));
+    // The channel the plane of a colour page is thresholded on; a page whose
+    // ink is lighter than its paper has no grey that reads as ink on paper.
+    ChannelRows rows{src.layout.Row(0), -static_cast<std::ptrdiff_t>(src.layout.stride), 1};
+    if (m_nBitCount == 24) {
+        const ChannelChoice choice = chooseChannelOfPage(src.layout, width, height, bands);
+        if (choice.lightInk) return false;
+        rows = ChannelRows{src.layout.Row(0) + choice.channel, rows.rowStride, 3};
+    }
+    try {
+        levels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    } catch (const std::bad_alloc&) {
+        levels.clear();
+        return false;
+    }
+    PaperLight light;
+    light.Measure(rows, width, height, paperCell(PageResolution()));
+    const bool uneven = light.Uneven();
+    forEachBand(0, height, bands, [&](int, int y0, int y1) {
+        std::vector<float> paper(uneven ? static_cast<std::size_t>(width) : 0);
+        for (int y = y0; y < y1; ++y) {
+            const BYTE* p = rows.Row(y);
+            BYTE* out = levels.data() + static_cast<std::size_t>(y) * width;
+            if (uneven) light.RowLevels(y, 0, width, paper.data());
+            for (int x = 0; x < width; ++x) {
+                const BYTE v = p[static_cast<std::ptrdiff_t>(x) * rows.step];
+                if (!uneven) {
+                    out[x] = v;
+                    continue;
+                }
+                const float n = static_cast<float>(v) / paper[x];
+                out[x] = n >= 255.0f ? 255 : static_cast<BYTE>(n);
+            }
+        }
+    });
+    return true;
 }

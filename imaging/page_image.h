@@ -9,6 +9,8 @@
 // except Crop's, whose right and bottom are exclusive.
 #pragma once
 
+#include <vector>
+
 #include "platform/win/memory.h"
 #include "platform/win/types.h"
 
@@ -60,6 +62,13 @@ public:
     void BinarizeColorRect(int left, int top, int right, int bottom);
     int BinarizeOfficial(RECT* pRedRect);
     int BinarizeOfficialRect(int left, int top, int right, int bottom, RECT* pRedRect);
+    // The grey levels the plane of a grey or colour page is thresholded from
+    // (a colour page's chosen channel), one byte a pixel in rows of m_nWidth
+    // bytes from the top, with the paper's light brought level across the
+    // page as the automatic threshold does. False, and levels empty, for a
+    // 1-bit or empty page, a page whose ink is lighter than its paper, a
+    // bitmap of another size than the page, or when memory fails.
+    bool LevelledGrey(std::vector<BYTE>& levels);
     // Trimmed between-class-variance threshold of a 256-level histogram.
     static int HistogramThreshold(const DWORD hist[256]);
 

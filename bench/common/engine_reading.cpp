@@ -12,6 +12,25 @@ using testpages::Plane;
 
 namespace {
 int pump() { return 0; }
+
+// A grey page lent to an engine library for the life of the object.
+class GreyLoan {
+public:
+    GreyLoan(PFN_OR_LENDGREYPAGE lend, const Plane& p, const std::vector<std::uint8_t>* grey)
+        : lend_(grey && lend && grey->size() == static_cast<std::size_t>(p.width) * p.height ? lend : nullptr) {
+        if (!lend_) return;
+        const _greypage page{grey->data(), p.width, p.height, p.width};
+        lend_(&page);
+    }
+    ~GreyLoan() {
+        if (lend_) lend_(nullptr);
+    }
+    GreyLoan(const GreyLoan&) = delete;
+    GreyLoan& operator=(const GreyLoan&) = delete;
+
+private:
+    PFN_OR_LENDGREYPAGE lend_;
+};
 }  // namespace
 
 EngineLibraries::EngineLibraries() {
@@ -62,8 +81,10 @@ std::vector<Block> layoutBlocks(EngineLibraries& libs, Plane& p, int dpi, double
     return blocks;
 }
 
-Reading readEnglish(EngineLibraries& libs, Plane& p, const std::vector<Block>& list) {
+Reading readEnglish(EngineLibraries& libs, Plane& p, const std::vector<Block>& list,
+                    const std::vector<std::uint8_t>* grey) {
     Reading out;
+    const GreyLoan loan(libs.lendPendril, p, grey);
     std::vector<_recblockeng> blocks;
     for (const Block& b : list)
         blocks.push_back({static_cast<short>(b.r.top), static_cast<short>(b.r.bottom), static_cast<short>(b.r.left),
@@ -89,8 +110,10 @@ Reading readEnglish(EngineLibraries& libs, Plane& p, const std::vector<Block>& l
     return out;
 }
 
-Reading readChinese(EngineLibraries& libs, Plane& p, const std::vector<Block>& list, bool traditional) {
+Reading readChinese(EngineLibraries& libs, Plane& p, const std::vector<Block>& list, bool traditional,
+                    const std::vector<std::uint8_t>* grey) {
     Reading out;
+    const GreyLoan loan(libs.lendTresk, p, grey);
     std::vector<_recblock> blocks;
     for (const Block& b : list) blocks.push_back({b.vertical ? 1 : 0, b.r.left, b.r.top, b.r.right, b.r.bottom, nullptr});
     for (std::size_t i = 0; i + 1 < blocks.size(); ++i) blocks[i].next = &blocks[i + 1];

@@ -4,10 +4,12 @@
 // found their grid. Each character comes with its candidates.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "outside/include/fremlin.h"
+#include "outside/include/grey_page.h"
 #include "outside/include/pendril20.h"
 #include "outside/include/plenmar.h"
 #include "outside/include/tresk.h"
@@ -29,6 +31,8 @@ struct EngineLibraries {
     PFN_OR_PENDRIL20_FREERGNINFO_ENGSTR freeEng = pendril.get<PFN_OR_PENDRIL20_FREERGNINFO_ENGSTR>("OR_PENDRIL20_FREERGNINFO_ENGSTR");
     PFN_FREMLIN_EXTRACT extract = fremlin.ordinal<PFN_FREMLIN_EXTRACT>(FREMLIN_ORDINAL_EXTRACT);
     PFN_FREMLIN_FREE freeGrid = fremlin.ordinal<PFN_FREMLIN_FREE>(FREMLIN_ORDINAL_FREE);
+    PFN_OR_LENDGREYPAGE lendTresk = tresk.get<PFN_OR_LENDGREYPAGE>("OR_LendGreyPage");
+    PFN_OR_LENDGREYPAGE lendPendril = pendril.get<PFN_OR_LENDGREYPAGE>("OR_LendGreyPage");
 
     // As the program does at start (the candidates' glyphs are drawn then).
     EngineLibraries();
@@ -53,7 +57,11 @@ struct Reading {
 // erased, pictures left out. segSeconds gets the time of the analysis.
 std::vector<Block> layoutBlocks(EngineLibraries& libs, testpages::Plane& p, int dpi, double& segSeconds);
 
-Reading readEnglish(EngineLibraries& libs, testpages::Plane& p, const std::vector<Block>& list);
-Reading readChinese(EngineLibraries& libs, testpages::Plane& p, const std::vector<Block>& list, bool traditional);
+// With grey (the page's levelled grey, one byte a pixel), it is lent to the
+// engine as the program lends it.
+Reading readEnglish(EngineLibraries& libs, testpages::Plane& p, const std::vector<Block>& list,
+                    const std::vector<std::uint8_t>* grey = nullptr);
+Reading readChinese(EngineLibraries& libs, testpages::Plane& p, const std::vector<Block>& list, bool traditional,
+                    const std::vector<std::uint8_t>* grey = nullptr);
 
 }  // namespace bench

@@ -65,7 +65,7 @@ const char* systemLanguageFor(Script script) {
     }
 }
 
-testpages::Plane programPlane(const fs::path& file) {
+testpages::Plane programPlane(const fs::path& file, std::vector<std::uint8_t>* grey) {
     testpages::Plane plane;
     QImage img(QString::fromStdString(file.string()));
     if (img.isNull()) return plane;
@@ -86,6 +86,7 @@ testpages::Plane programPlane(const fs::path& file) {
     CPageImage page;
     if (page.AttachDib(dib.Make()) != 0) return plane;
     page.Binarize();
+    if (grey) page.LevelledGrey(*grey);
     plane.width = page.m_nWidth;
     plane.height = page.m_nHeight;
     plane.bits = PlaneOf(page);
@@ -157,12 +158,15 @@ PageFigures measurePage(const RandomPage& page, const fs::path& file, const std:
     f.cliWords = wordScore(page, f.cliText);
 
     if (engines && f.ours >= 0.9) {
-        testpages::Plane plane = programPlane(file);
+        std::vector<std::uint8_t> grey;
+        testpages::Plane plane = programPlane(file, &grey);
         if (plane.width > 0) {
             double segSeconds = 0;
             std::vector<Block> blocks = layoutBlocks(*engines, plane, page.dpi, segSeconds);
-            const Reading reading = page.script == Script::English ? readEnglish(*engines, plane, blocks)
-                                                                   : readChinese(*engines, plane, blocks, page.script == Script::Traditional);
+            const Reading reading =
+                page.script == Script::English
+                    ? readEnglish(*engines, plane, blocks, &grey)
+                    : readChinese(*engines, plane, blocks, page.script == Script::Traditional, &grey);
             std::string misses;
             scoreCandidates(std::to_string(f.chars), truth, reading, true, f.wrong, f.found, misses);
             std::string plainMisses;

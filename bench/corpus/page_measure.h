@@ -58,7 +58,9 @@ PageFigures measurePage(const RandomPage& page, const std::filesystem::path& fil
                         const std::filesystem::path& work, EngineLibraries* engines);
 
 // The 1-bit plane the program's page image makes of an image file (grey and
-// colour pages binarised as it binarises them); empty when unreadable.
-testpages::Plane programPlane(const std::filesystem::path& file);
+// colour pages binarised as it binarises them); empty when unreadable. With
+// grey, the levelled grey the program lends the engines goes there (empty
+// for a 1-bit page).
+testpages::Plane programPlane(const std::filesystem::path& file, std::vector<std::uint8_t>* grey = nullptr);
 
 }  // namespace bench

@@ -174,6 +174,8 @@ TEST(GreyBinarisation, NotAGreyPage) {
     EXPECT_EQ(page.BinarizeGrayRect(0, 0, 15, 15), -1);
     EXPECT_EQ(page.BinarizeGrayRect(0, 0, 15, 15, 128), -1);
     EXPECT_EQ(page.Binarize(), 1);
+    std::vector<BYTE> levels;
+    EXPECT_FALSE(page.LevelledGrey(levels));
 }
 
 // A scan lit from the left at 300 dpi: the paper falls from 235 to less than
@@ -207,6 +209,21 @@ struct UnevenScan {
         });
         d.xPelsPerMeter = 11811;
         return d;
+    }
+    // The grey the recognisers are lent: with the paper brought level, every
+    // stroke is darker than any paper, which the scan's own levels are not.
+    static void ExpectLevelled(CPageImage& page) {
+        std::vector<BYTE> levels;
+        ASSERT_TRUE(page.LevelledGrey(levels));
+        ASSERT_EQ(levels.size(), static_cast<std::size_t>(kWidth) * kHeight);
+        int lightestStroke = 0, darkestPaper = 255;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const int v = levels[static_cast<std::size_t>(y) * kWidth + x];
+                if (stroke(x, y)) lightestStroke = std::max(lightestStroke, v);
+                else if (!picture(x, y)) darkestPaper = std::min(darkestPaper, v);
+            }
+        EXPECT_LT(lightestStroke + 40, darkestPaper);
     }
     // Paper turned black and strokes lost inside the rectangle.
     static std::pair<int, int> Errors(const CPageImage& page, int left, int top, int right, int bottom) {
@@ -255,6 +272,7 @@ TEST(GreyBinarisation, UnevenLightIsFollowedAcrossThePage) {
     EXPECT_EQ(rectPaper, 0);
     EXPECT_LT(rectStrokes, S::kFewInk);
     EXPECT_EQ(countBlack(page, 0, 0, 295, 399) + countBlack(page, 0, 0, 599, 39), 0);
+    S::ExpectLevelled(page);
 }
 
 TEST(ColourBinarisation, UnevenLightOnColouredPaperIsFollowed) {
@@ -270,6 +288,7 @@ TEST(ColourBinarisation, UnevenLightOnColouredPaperIsFollowed) {
     EXPECT_EQ(paper, 0);
     EXPECT_LT(strokes, S::kFewInk);
     EXPECT_EQ(countBlack(page, 0, 0, 99, S::kHeight - 1), 0) << "outside the rectangle nothing is written";
+    S::ExpectLevelled(page);
 }
 
 // Ink and paper each spread over a few levels, as scanned pages are.
@@ -333,6 +352,9 @@ TEST(ColourBinarisation, LightTextOnDarkIsInked) {
                    }).Make());
     EXPECT_TRUE(PixelOf(page, 0, 0));
     EXPECT_FALSE(PixelOf(page, 5, 5));
+    std::vector<BYTE> levels{1};
+    EXPECT_FALSE(page.LevelledGrey(levels)) << "its grey does not read as ink on paper";
+    EXPECT_TRUE(levels.empty());
 }
 
 TEST(ColourBinarisation, ChannelThresholdOf255BecomesMiddle) {

@@ -8,6 +8,7 @@
 
 #include "ocrdoc/document/engine_blocks.h"
 #include "ocrdoc/document/english_text.h"
+#include "ocrdoc/document/grey_page_loan.h"
 #include "ocrdoc/document/ocr_page.h"
 #include "ocrdoc/document/outside_library.h"
 #include "ocrdoc/regions/table_region.h"
@@ -30,6 +31,7 @@ _regioninfoeng* RunEnglishEngine(CPageImage& image, const std::vector<CLayoutReg
     auto recog = OutsideEntry<PFN_OR_PENDRIL20_RECOGIMG_ENGSTR>(PENDRIL20_DLL, "OR_PENDRIL20_RECOGIMG_ENGSTR");
     if (recog && image.m_hRecoBits) {
         if (auto* plane = static_cast<unsigned char*>(GlobalLock(image.m_hRecoBits))) {
+            const CGreyPageLoan grey(image, PENDRIL20_DLL);
             result = recog(plane, static_cast<short>(image.m_nWidth), static_cast<short>(image.m_nHeight),
                            blocks.empty() ? nullptr : blocks.data(), progress, pump);
             GlobalUnlock(image.m_hRecoBits);

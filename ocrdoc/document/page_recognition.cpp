@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ocrdoc/document/engine_blocks.h"
+#include "ocrdoc/document/grey_page_loan.h"
 #include "ocrdoc/document/ocr_page.h"
 #include "ocrdoc/document/outside_library.h"
 #include "ocrdoc/document/rule_eraser.h"
@@ -233,9 +234,12 @@ BOOL COcrPage::RecognizeChinese(HWND textWindow, char* textBuffer, BYTE* cancel,
         return FALSE;
     std::vector<char> folder(m_settings.programFolder.begin(), m_settings.programFolder.end());
     folder.push_back('\0');
-    *outResult = recog(seg, image.m_hRecoBits, static_cast<short>(image.m_nWidth),
-                       static_cast<short>(image.m_nHeight), folder.data(), m_settings.CodeLetter(),
-                       m_settings.TraditionalFlag(), 0, RecoTextCallback, RecoPumpCallback);
+    {
+        const CGreyPageLoan grey(image, TRESK_DLL);
+        *outResult = recog(seg, image.m_hRecoBits, static_cast<short>(image.m_nWidth),
+                           static_cast<short>(image.m_nHeight), folder.data(), m_settings.CodeLetter(),
+                           m_settings.TraditionalFlag(), 0, RecoTextCallback, RecoPumpCallback);
+    }
     RecoRefreshProgress();
     if (!*outResult || CountChineseChars(*outResult) == 0) return FALSE;
     GlobalFree(image.m_hRecoBits);

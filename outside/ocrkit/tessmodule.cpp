@@ -49,6 +49,10 @@ Box iteratorBox(const tesseract::PageIterator& it, tesseract::PageIteratorLevel 
     return Box{l, t, r - 1, b - 1};
 }
 
+Box moved(const Box& b, int dx, int dy) {
+    return b.empty() ? b : Box{b.left + dx, b.top + dy, b.right + dx, b.bottom + dy};
+}
+
 std::string takeText(char* s) {
     std::string out = s ? s : "";
     delete[] s;
@@ -137,10 +141,16 @@ bool TessEngine::recognise(Pix* page, const Box& boxIn, bool vertical, const Can
 bool TessEngine::read(Pix* page, const Box& box, tesseract::PageSegMode mode, const CancelCheck& cancel,
                       std::vector<Line>& lines) {
     lines.clear();
-    api.SetImage(page);
+    // The recogniser takes a copy of the picture it is given: only the
+    // block's piece is given, and what it finds is moved back onto the page.
+    BOX* cut = boxCreate(box.left, box.top, box.width(), box.height());
+    Pix* piece = cut ? pixClipRectangle(page, cut, nullptr) : nullptr;
+    boxDestroy(&cut);
+    if (!piece) return false;
+    api.SetImage(piece);
+    pixDestroy(&piece);
     api.SetSourceResolution(300);
     api.SetPageSegMode(mode);
-    api.SetRectangle(box.left, box.top, box.width(), box.height());
     tesseract::ETEXT_DESC monitor;
     CancelContext ctx{&cancel, false};
     monitor.cancel = &cancelThunk;
@@ -186,6 +196,11 @@ bool TessEngine::read(Pix* page, const Box& box, tesseract::PageSegMode mode, co
     for (Line& l : lines)
         std::erase_if(l.words, [](const Word& w) { return w.symbols.empty(); });
     std::erase_if(lines, [](const Line& l) { return l.words.empty(); });
+    for (Line& l : lines) {
+        l.box = moved(l.box, box.left, box.top);
+        for (Word& w : l.words)
+            for (Symbol& sym : w.symbols) sym.box = moved(sym.box, box.left, box.top);
+    }
     it.reset();
     api.Clear();
     return true;

@@ -7,8 +7,10 @@
 #include <leptonica/allheaders.h>
 #include <string>
 
+#include "outside/include/grey_page.h"
 #include "outside/ocrkit/chain.h"
 #include "outside/ocrkit/codepage.h"
+#include "outside/ocrkit/grey_loan.h"
 #include "outside/ocrkit/plane.h"
 #include "outside/ocrkit/scan_lookalikes.h"
 #include "outside/ocrkit/tess.h"
@@ -152,7 +154,9 @@ OUTSIDE_EXPORT _regioninfoeng* OR_PENDRIL20_RECOGIMG_ENGSTR(unsigned char* plane
     ocrkit::PlaneView view(plane, width, height);
     ocrkit::Engine* engine = ocrkit::Engine::forThread("eng", {});
     if (!engine) return nullptr;
-    Pix* pix = ocrkit::toPix(view, 3);
+    // The strokes' shades where the caller lent the page's grey, else the plane.
+    Pix* pix = ocrkit::toShadedPix(view, 3);
+    if (!pix) pix = ocrkit::toPix(view, 3);
     if (!pix) return nullptr;
     int total = 0;
     for (_recblockeng* b = blocks; b; b = b->next) ++total;
@@ -189,3 +193,5 @@ OUTSIDE_EXPORT _regioninfoeng* OR_PENDRIL20_RECOGIMG_ENGSTR(unsigned char* plane
 }
 
 OUTSIDE_EXPORT void OR_PENDRIL20_FREERGNINFO_ENGSTR(_regioninfoeng* result) { freeResult(result); }
+
+OUTSIDE_EXPORT void OR_LendGreyPage(const _greypage* page) { ocrkit::lendGrey(page); }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "outside/include/grey_page.h"
 #include "outside/include/pendril20.h"
 #include "outside/ocrkit/codepage.h"
 #include "outside/tests/harness.h"
@@ -171,4 +172,69 @@ TEST(Pendril20, LettersOutsideAsciiComeInTheCodePage) {
     EXPECT_NE(o.text.find("caf\u00e9"), std::string::npos) << o.text;
     EXPECT_NE(o.text.find("r\u00e9sum\u00e9"), std::string::npos) << o.text;
     EXPECT_EQ(o.text.find('~'), std::string::npos) << o.text;
+}
+
+namespace {
+
+// A grey scan of the plane's page: ink 40 and paper 230, softened over three
+// pixels either way, as a scanner's optics give it.
+std::vector<std::uint8_t> greyOf(const Plane& p) {
+    std::vector<std::uint8_t> sharp(static_cast<std::size_t>(p.width) * p.height);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) sharp[static_cast<std::size_t>(y) * p.width + x] = p.black(x, y) ? 40 : 230;
+    std::vector<std::uint8_t> soft(sharp.size());
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            int sum = 0, n = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (x + dx >= 0 && x + dx < p.width && y + dy >= 0 && y + dy < p.height) {
+                        sum += sharp[static_cast<std::size_t>(y + dy) * p.width + x + dx];
+                        ++n;
+                    }
+            soft[static_cast<std::size_t>(y) * p.width + x] = static_cast<std::uint8_t>(sum / n);
+        }
+    return soft;
+}
+
+Outcome recogniseWithGrey(const Page& page, const std::vector<std::uint8_t>& grey, int greyWidth) {
+    auto lend = pendril().lib.get<PFN_OR_LENDGREYPAGE>("OR_LendGreyPage");
+    EXPECT_NE(lend, nullptr);
+    if (!lend) return {};
+    const _greypage loan{grey.data(), greyWidth, page.plane.height, page.plane.width};
+    lend(&loan);
+    Outcome o = recognise(page, blocksOf(page), false);
+    lend(nullptr);
+    return o;
+}
+
+}  // namespace
+
+// The grey of a page is read only where the plane has ink: what the program
+// took off the plane (a rule, a speck) stays off, and a grey that does not
+// show the plane's page (inverted, another size) leaves the plane to be read.
+TEST(Pendril20, LentGreyIsReadWhereThePlaneHasInk) {
+    Page page = textPage(englishText(14, 1), 2480, 700, Style{});
+    const std::string want = expectedText(page);
+    std::vector<std::uint8_t> grey = greyOf(page.plane);
+    const Outcome shaded = recogniseWithGrey(page, grey, page.plane.width);
+    ASSERT_TRUE(shaded.ok);
+    EXPECT_GE(charAccuracy(want, shaded.text, true), 0.98) << shaded.text;
+
+    // A rule in the block's margin that the plane no longer has.
+    const TextBlock& block = page.blocks.front();
+    for (int y = block.rect.top - 8; y <= block.rect.bottom + 8; ++y)
+        for (int x = block.rect.left - 8; x <= block.rect.left - 5; ++x)
+            grey[static_cast<std::size_t>(y) * page.plane.width + x] = 20;
+    const Outcome ruled = recogniseWithGrey(page, grey, page.plane.width);
+    ASSERT_TRUE(ruled.ok);
+    EXPECT_EQ(ruled.text, shaded.text);
+
+    for (std::uint8_t& v : grey) v = static_cast<std::uint8_t>(255 - v);
+    const Outcome inverted = recogniseWithGrey(page, grey, page.plane.width);
+    ASSERT_TRUE(inverted.ok);
+    EXPECT_GE(charAccuracy(want, inverted.text, true), 0.98) << inverted.text;
+    const Outcome narrower = recogniseWithGrey(page, grey, page.plane.width - 1);
+    ASSERT_TRUE(narrower.ok);
+    EXPECT_EQ(narrower.text, inverted.text);
 }

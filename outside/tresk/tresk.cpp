@@ -7,9 +7,11 @@
 #include <leptonica/allheaders.h>
 #include <string>
 
+#include "outside/include/grey_page.h"
 #include "outside/ocrkit/bands.h"
 #include "outside/ocrkit/chain.h"
 #include "outside/ocrkit/codepage.h"
+#include "outside/ocrkit/grey_loan.h"
 #include "outside/ocrkit/glyph_shapes.h"
 #include "outside/ocrkit/plane.h"
 #include "outside/ocrkit/tess.h"
@@ -143,7 +145,9 @@ OUTSIDE_EXPORT _regioninfo* OR_CHN40_Recog(_seg_regioninfo* seg, void* plane, sh
     auto withShapes = [&] {
         if (!out.shapes) out.shapes = ocrkit::GlyphShapes::forCodePage(codePage);
     };
-    Pix* pix = ocrkit::toPix(locked.view(), 3);
+    // The strokes' shades where the caller lent the page's grey, else the plane.
+    Pix* pix = ocrkit::toShadedPix(locked.view(), 3);
+    if (!pix) pix = ocrkit::toPix(locked.view(), 3);
     if (!pix) return nullptr;
     bool cancelled = false;
     ocrkit::CancelCheck check = ocrkit::pumpCheck(pump, cancelled);
@@ -215,3 +219,5 @@ extern "C" __attribute__((visibility("default"))) void TreskFreeResult(_regionin
 void TreskFreeResult(_regioninfo* result) { tresk::freeResult(result); }
 
 static_assert(std::is_same_v<decltype(&TreskFreeResult), PFN_TRESK_FREERESULT>);
+
+OUTSIDE_EXPORT void OR_LendGreyPage(const _greypage* page) { ocrkit::lendGrey(page); }

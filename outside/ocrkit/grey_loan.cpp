@@ -1,0 +1,82 @@
+#include "outside/ocrkit/grey_loan.h"
+
+#include <leptonica/allheaders.h>
+
+#include "outside/include/grey_page.h"
+
+namespace ocrkit {
+
+namespace {
+
+GreyView& threadLoan() {
+    thread_local GreyView loan;
+    return loan;
+}
+
+// Ink must be darker than the paper beside it by this many levels on
+// average, or the grey is not the page the plane shows (light ink on a
+// dark ground, a plane edited since).
+constexpr double kLeastContrast = 24.0;
+
+}  // namespace
+
+const GreyView* lentGrey() {
+    const GreyView& loan = threadLoan();
+    return loan.levels ? &loan : nullptr;
+}
+
+Pix* toShadedPix(const PlaneView& p, int speckPixels) {
+    const GreyView* grey = lentGrey();
+    if (!grey || grey->width != p.width || grey->height != p.height) return nullptr;
+    Pix* ink = toPix(p, speckPixels);
+    if (!ink) return nullptr;
+    Pix* near = pixDilateBrick(nullptr, ink, 5, 5);
+    Pix* shaded = near ? pixCreate(p.width, p.height, 8) : nullptr;
+    if (!shaded) {
+        pixDestroy(&near);
+        pixDestroy(&ink);
+        return nullptr;
+    }
+    const l_int32 inkWpl = pixGetWpl(ink), nearWpl = pixGetWpl(near), wpl = pixGetWpl(shaded);
+    l_uint32* const inkData = pixGetData(ink);
+    l_uint32* const nearData = pixGetData(near);
+    l_uint32* const data = pixGetData(shaded);
+    double inkSum = 0, paperSum = 0;
+    long long inkCount = 0, paperCount = 0;
+    for (int y = 0; y < p.height; ++y) {
+        const std::uint8_t* src = grey->levels + static_cast<std::ptrdiff_t>(y) * grey->stride;
+        const l_uint32* inkRow = inkData + static_cast<std::size_t>(y) * inkWpl;
+        const l_uint32* nearRow = nearData + static_cast<std::size_t>(y) * nearWpl;
+        l_uint32* row = data + static_cast<std::size_t>(y) * wpl;
+        for (int x = 0; x < p.width; ++x) {
+            if (!GET_DATA_BIT(nearRow, x)) {
+                SET_DATA_BYTE(row, x, 255);
+                continue;
+            }
+            SET_DATA_BYTE(row, x, src[x]);
+            if (GET_DATA_BIT(inkRow, x)) {
+                inkSum += src[x];
+                ++inkCount;
+            } else {
+                paperSum += src[x];
+                ++paperCount;
+            }
+        }
+    }
+    pixDestroy(&near);
+    pixDestroy(&ink);
+    const bool darkInk = inkCount == 0 || paperCount == 0 ||
+                         paperSum / static_cast<double>(paperCount) - inkSum / static_cast<double>(inkCount) >=
+                             kLeastContrast;
+    if (!darkInk) pixDestroy(&shaded);
+    return shaded;
+}
+
+void lendGrey(const _greypage* page) {
+    GreyView& loan = threadLoan();
+    loan = GreyView{};
+    if (!page || !page->levels || page->width <= 0 || page->height <= 0 || page->stride < page->width) return;
+    loan = GreyView{page->levels, page->width, page->height, page->stride};
+}
+
+}  // namespace ocrkit

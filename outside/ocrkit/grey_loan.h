@@ -1,0 +1,37 @@
+// The grey page a recognition library's caller lent it for this thread
+// (outside/include/grey_page.h), and the recogniser's picture made of it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "outside/ocrkit/plane.h"
+
+struct Pix;
+struct _greypage;
+
+namespace ocrkit {
+
+struct GreyView {
+    const std::uint8_t* levels = nullptr;  // the top row
+    int width = 0;
+    int height = 0;
+    std::ptrdiff_t stride = 0;
+};
+
+// An engine's OR_LendGreyPage: the loan of this thread (a page of no size
+// ends it as NULL does).
+void lendGrey(const _greypage* page);
+
+// What this thread's caller lent, or null.
+const GreyView* lentGrey();
+
+// The recogniser's 8-bit picture of the plane's page from the lent grey: its
+// shades where the plane has ink within two pixels (specks of at most
+// speckPixels pixels left out, as toPix does), white elsewhere, so that rules
+// and specks taken off the plane stay off. Null when nothing is lent, the
+// grey is of another size than the plane, its ink is not clearly darker than
+// the paper around it, or memory fails: the plane's own copy serves then.
+Pix* toShadedPix(const PlaneView& p, int speckPixels);
+
+}  // namespace ocrkit
