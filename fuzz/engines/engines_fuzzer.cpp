@@ -13,7 +13,8 @@
 // converting to the code page) runs on the same plane with lines, boxes and
 // readings taken from the input, as the recogniser could report them, or on
 // a copy of a vertical block sheared upright (its strokes thickened), whose
-// boxes are then taken back onto the plane.
+// boxes are then taken back onto the plane. A grey page lent beside the
+// plane is made into the recogniser's picture of it.
 
 #include <algorithm>
 #include <cstdint>
@@ -23,12 +24,16 @@
 #include <unistd.h>
 #include <vector>
 
+#include <leptonica/allheaders.h>
+
 #include "fuzz/common/scratch_folder.h"
 #include "outside/include/fremlin.h"
 #include "outside/include/glenrith.h"
+#include "outside/include/grey_page.h"
 #include "outside/include/ostrel.h"
 #include "outside/include/plenmar.h"
 #include "outside/ocrkit/glyph_shapes.h"
+#include "outside/ocrkit/grey_loan.h"
 #include "outside/plenmar/recogniser_layout.h"
 #include "outside/tresk/block_result.h"
 #include "outside/tresk/sheared_block.h"
@@ -121,25 +126,27 @@ void recogniserBlocks(const std::uint8_t* data, std::size_t size, const std::vec
                a.box.bottom == b.box.bottom;
     };
     if (std::equal(areas.begin(), areas.end(), own.areas.begin(), own.areas.end(), same)) return;
-    // Lines whose middle lies in a table found here are read with it, and
-    // lines that meet a column of vertical text found here in part.
+    // Lines whose middle lies in a table (found here, or a ruled one the
+    // recogniser found) are read with it, and lines that meet a column of
+    // vertical text found here in part.
     auto readWithOwn = [&](const ocrkit::Box& l) {
         const int cx = l.left + (l.right - l.left) / 2, cy = l.top + (l.bottom - l.top) / 2;
-        for (const plenmar::Area& a : own.areas) {
-            if (a.kind == plenmar::AreaKind::Vertical && a.box.intersects(l)) return true;
-            if (a.kind == plenmar::AreaKind::Table && cx >= a.box.left && cx <= a.box.right && cy >= a.box.top &&
-                cy <= a.box.bottom)
-                return true;
-        }
-        return false;
+        auto middleIn = [&](const plenmar::Area& a) {
+            return a.kind == plenmar::AreaKind::Table && cx >= a.box.left && cx <= a.box.right && cy >= a.box.top &&
+                   cy <= a.box.bottom;
+        };
+        for (const plenmar::Area& a : own.areas)
+            if ((a.kind == plenmar::AreaKind::Vertical && a.box.intersects(l)) || middleIn(a)) return true;
+        return std::any_of(areas.begin(), areas.end(), middleIn);
     };
     // On a page with a picture, lines over a halftone's dots are rows of it
     // (so is all ink of a page drawn at random, row after row), and specks
     // smaller than a character in it are no text: either is part of the
-    // picture. A line run across the columns found here is read in parts,
-    // from its start to its end.
+    // picture; the size of a character is the tallest line's, or half the
+    // one found here where that is larger. A line run across the columns
+    // found here is read in parts, from its start to its end.
     bool picture = false;
-    int tallest = 0;
+    int tallest = std::max(own.charSize, 4) / 2;
     for (const ocrkit::LayoutBlock& b : blocks) {
         picture = picture || b.kind == ocrkit::BlockKind::Picture;
         for (const ocrkit::Box& l : b.lines) tallest = std::max(tallest, l.height());
@@ -248,6 +255,24 @@ void recognisedBlock(const std::uint8_t* data, std::size_t size, const std::vect
 
 }  // namespace
 
+// A grey page lent beside the plane (its shades from the input, now and
+// then of another size than the plane): the recogniser's picture made of it
+// is the plane's size, or there is none and the plane's copy serves.
+void shadedPicture(const std::uint8_t* data, std::size_t size, const std::vector<std::uint8_t>& plane, int w, int h) {
+    const int gw = data[3] & 4 ? w + 1 : w, gh = data[3] & 8 ? h - 1 : h;
+    if (gh <= 0) return;
+    const int stride = gw + (data[2] & 3);
+    std::vector<std::uint8_t> grey(static_cast<std::size_t>(stride) * gh);
+    for (std::size_t i = 0; i < grey.size(); ++i) grey[i] = data[i % size] ^ static_cast<std::uint8_t>(i * 37);
+    const _greypage lent{grey.data(), gw, gh, stride};
+    ocrkit::lendGrey(&lent);
+    Pix* pix = ocrkit::toShadedPix(ocrkit::PlaneView(plane.data(), w, h), data[1] % 8);
+    ocrkit::lendGrey(nullptr);
+    if (!pix) return;
+    if (pixGetWidth(pix) != w || pixGetHeight(pix) != h || pixGetDepth(pix) != 8) __builtin_trap();
+    pixDestroy(&pix);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 4) return 0;
     int w = 0, h = 0;
@@ -287,6 +312,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     recognisedBlock(data, size, plane, w, h);
     recogniserBlocks(data, size, plane, w, h);
+    shadedPicture(data, size, plane, w, h);
 
     // The same bytes as a packed bitmap handed to the export library.
     // Room for the largest header, a full palette and rows of 32 bits: what

@@ -1,6 +1,10 @@
 #include "outside/ocrkit/grey_loan.h"
 
 #include <leptonica/allheaders.h>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "outside/include/grey_page.h"
 
@@ -8,9 +12,18 @@ namespace ocrkit {
 
 namespace {
 
-GreyView& threadLoan() {
-    thread_local GreyView loan;
-    return loan;
+// The loans of the threads that have one. Kept in the library's ordinary
+// data rather than in thread-local storage: the library is loaded and
+// unloaded at run time, and a thread's slot of an unloaded library's
+// thread-local data is left dangling.
+struct Loans {
+    std::mutex mutex;
+    std::vector<std::pair<std::thread::id, GreyView>> lent;
+};
+
+Loans& loans() {
+    static Loans all;
+    return all;
 }
 
 // Ink must be darker than the paper beside it by this many levels on
@@ -20,13 +33,16 @@ constexpr double kLeastContrast = 24.0;
 
 }  // namespace
 
-const GreyView* lentGrey() {
-    const GreyView& loan = threadLoan();
-    return loan.levels ? &loan : nullptr;
+std::optional<GreyView> lentGrey() {
+    Loans& all = loans();
+    std::lock_guard lock(all.mutex);
+    for (const auto& [thread, view] : all.lent)
+        if (thread == std::this_thread::get_id()) return view;
+    return std::nullopt;
 }
 
 Pix* toShadedPix(const PlaneView& p, int speckPixels) {
-    const GreyView* grey = lentGrey();
+    const std::optional<GreyView> grey = lentGrey();
     if (!grey || grey->width != p.width || grey->height != p.height) return nullptr;
     Pix* ink = toPix(p, speckPixels);
     if (!ink) return nullptr;
@@ -73,10 +89,11 @@ Pix* toShadedPix(const PlaneView& p, int speckPixels) {
 }
 
 void lendGrey(const _greypage* page) {
-    GreyView& loan = threadLoan();
-    loan = GreyView{};
+    Loans& all = loans();
+    std::lock_guard lock(all.mutex);
+    std::erase_if(all.lent, [](const auto& loan) { return loan.first == std::this_thread::get_id(); });
     if (!page || !page->levels || page->width <= 0 || page->height <= 0 || page->stride < page->width) return;
-    loan = GreyView{page->levels, page->width, page->height, page->stride};
+    all.lent.emplace_back(std::this_thread::get_id(), GreyView{page->levels, page->width, page->height, page->stride});
 }
 
 }  // namespace ocrkit

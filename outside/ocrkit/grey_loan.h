@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "outside/ocrkit/plane.h"
 
@@ -23,8 +24,8 @@ struct GreyView {
 // ends it as NULL does).
 void lendGrey(const _greypage* page);
 
-// What this thread's caller lent, or null.
-const GreyView* lentGrey();
+// What this thread's caller lent, if anything.
+std::optional<GreyView> lentGrey();
 
 // The recogniser's 8-bit picture of the plane's page from the lent grey: its
 // shades where the plane has ink within two pixels (specks of at most

@@ -587,6 +587,39 @@ void addRecognisersRuledTables(const std::vector<LayoutBlock>& blocks, int cs, s
     }
 }
 
+// The pictures found here inside a picture block of the recogniser, where
+// lines of text (those isText says are) lie in the block outside them; each
+// is cut back off the lines that reach out of it at its top or foot (a
+// caption under it). Empty where the block holds no such line or no such
+// picture.
+template <typename IsText>
+std::vector<Box> picturesAroundText(const Box& block, const PageLayout& own, const std::vector<Box>& textLines,
+                                    IsText isText) {
+    std::vector<Box> inside;
+    for (const Area& a : own.areas)
+        if (a.kind == AreaKind::Picture && mostlyIn(a.box, block)) inside.push_back(a.box);
+    if (inside.empty()) return {};
+    std::vector<Box> lines;
+    for (const Box& l : textLines)
+        if (centreIn(l, block) && isText(l)) lines.push_back(l);
+    const bool between = std::any_of(lines.begin(), lines.end(), [&](const Box& l) {
+        return std::none_of(inside.begin(), inside.end(), [&](const Box& p) { return mostlyIn(l, p); });
+    });
+    if (!between) return {};
+    std::vector<Box> out;
+    for (Box p : inside) {
+        for (const Box& l : lines) {
+            if (!l.intersects(p) || (l.top >= p.top && l.bottom <= p.bottom)) continue;
+            if (l.top + l.bottom > p.top + p.bottom)
+                p.bottom = std::min(p.bottom, l.top - 1);
+            else
+                p.top = std::max(p.top, l.bottom + 1);
+        }
+        if (!p.empty()) out.push_back(p);
+    }
+    return out;
+}
+
 // The areas of the analysis here, where the recogniser's cuts are given up,
 // without the pictures the recogniser found across its text areas (the dots
 // of a halftone the analysis here took for text, which would be read as
@@ -751,6 +784,17 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& blocks, c
             for (const Area& a : own.areas)
                 if (a.kind == AreaKind::Picture && mostlyIn(a.box, b.box)) pieces.push_back({AreaKind::Picture, {a.box}});
             continue;
+        }
+        // A picture block around pictures found here with lines of text
+        // between them (on a tilted page the recogniser joins the halftones
+        // of a column with the paragraphs between them) stands for those
+        // pictures; the lines are read with their own blocks.
+        if (picture) {
+            const std::vector<Box> parts = picturesAroundText(b.box, own, textLines, [&](const Box& l) {
+                return holdsCharacters(plane, l, cs) && !halftone.contains(l);
+            });
+            for (const Box& part : parts) pieces.push_back({AreaKind::Picture, {part}});
+            if (!parts.empty()) continue;
         }
         if (picture && (!holdsCharacters(plane, b.box, cs) || !inOwnText(b.box))) {
             // Text the analysis here finds in it is read: its areas come

@@ -379,6 +379,38 @@ TEST(Plenmar, AHalftonePictureIsCutOutOfTheOwnAreasWhereTheRecognisersCutsAreGiv
     EXPECT_EQ(kindAt(1400, 800), std::vector<::plenmar::AreaKind>{::plenmar::AreaKind::Text});
 }
 
+TEST(Plenmar, ParagraphsBetweenTwoPicturesOfOnePictureBlockAreRead) {
+    // On a tilted page the recogniser makes one picture block of two
+    // halftones of a column and the paragraphs between them, which it also
+    // reads as blocks of text; the first picture's box, tilted, takes in
+    // most of the caption under it.
+    std::vector<std::uint8_t> bits;
+    const int w = 2000;
+    halftonePlane(w, 2400, ::ocrkit::Box{150, 200, 1850, 870}, bits);
+    markBox(bits, w, ::ocrkit::Box{150, 1400, 1850, 2200}, 3, 5);
+    const std::vector<int> lineTops{880, 1000, 1080, 1160, 1240};
+    for (int top : lineTops) markBox(bits, w, ::ocrkit::Box{160, top, 1800, top + 30}, 24, 48);
+    const ::ocrkit::PlaneView plane(bits.data(), w, 2400);
+    ::plenmar::PageLayout own = ownText(::ocrkit::Box{100, 100, 1900, 2300}, 40);
+    own.areas.push_back({::ocrkit::Box{150, 200, 1850, 905}, ::plenmar::AreaKind::Picture});
+    own.areas.push_back({::ocrkit::Box{150, 1400, 1850, 2200}, ::plenmar::AreaKind::Picture});
+    std::vector<::ocrkit::LayoutBlock> blocks{{::ocrkit::Box{140, 190, 1860, 2210}, ::ocrkit::BlockKind::Picture, {}}};
+    for (int top : lineTops) {
+        const ::ocrkit::Box line{160, top, 1800, top + 30};
+        blocks.push_back({line, ::ocrkit::BlockKind::Text, {line}});
+    }
+    const auto areas = ::plenmar::joinRecogniserLayout(blocks, own, plane);
+    auto kindsAt = [&](int x, int y) {
+        std::vector<::plenmar::AreaKind> kinds;
+        for (const ::plenmar::Area& a : areas)
+            if (a.box.left <= x && x <= a.box.right && a.box.top <= y && y <= a.box.bottom) kinds.push_back(a.kind);
+        return kinds;
+    };
+    for (int top : lineTops)
+        EXPECT_EQ(kindsAt(1000, top + 15), std::vector<::plenmar::AreaKind>{::plenmar::AreaKind::Text}) << "line at " << top;
+    for (int y : {500, 1800}) EXPECT_EQ(kindsAt(1000, y), std::vector<::plenmar::AreaKind>{::plenmar::AreaKind::Picture});
+}
+
 TEST(Plenmar, ColumnsOfWordsWhoseLettersRunTogetherAreColumns) {
     // A blurred scan of small print: each word one mark about three times
     // as wide as its line is high, four columns parted by gutters of four
