@@ -82,12 +82,16 @@ long long blackPixels(const ocrkit::PlaneView& plane, const Box& box) {
 
 // Whether the ink of a box lies mostly in marks of a character's size: text,
 // not the dots and blots of a halftone picture, which a recogniser reads as
-// lines of stray letters.
-bool holdsCharacters(const ocrkit::PlaneView& plane, const Box& box, int cs) {
+// lines of stray letters. With rulesAside, rules are left out of the ink:
+// the components that fill little of their box (a frame, a grid, a line),
+// so that a ruled table's cells tell their text from a picture's shapes
+// and shading.
+bool holdsCharacters(const ocrkit::PlaneView& plane, const Box& box, int cs, bool rulesAside = false) {
     long long all = 0, characters = 0;
     for (const ocrkit::Component& c : ocrkit::components(plane, box)) {
-        all += c.pixels;
         const int h = c.box.height(), w = c.box.width();
+        if (rulesAside && std::max(w, h) >= 3 * cs && c.pixels * 4 < areaOf(c.box)) continue;
+        all += c.pixels;
         if (h * 3 >= cs && h <= 2 * cs && w <= 3 * cs) characters += c.pixels;
     }
     return all > 0 && characters * 2 >= all;
@@ -118,9 +122,10 @@ public:
         : plane_(plane), line_(line), near_(pictures) {
         for (const Area& a : own.areas)
             if (a.kind == AreaKind::Picture) near_.push_back(a.box);
+        pictures_ = near_;
         std::vector<Box> rows;
         for (const Box& l : textLines)
-            if (halftoneRow(plane, l, line)) rows.push_back(l);
+            if (row(l)) rows.push_back(l);
         // Rows next to a picture, or to such a row, one after another.
         for (bool grown = true; grown;) {
             grown = false;
@@ -136,9 +141,17 @@ public:
         }
     }
     // Whether box lies in a halftone next to a picture.
-    bool contains(const Box& box) const { return nearPicture(box) && halftoneRow(plane_, box, line_); }
+    bool contains(const Box& box) const { return nearPicture(box) && row(box); }
 
 private:
+    // A row of a halftone; outside the pictures, ink over half the row that
+    // lies for the most part in characters is a line of dense ideographs or
+    // of blurred or heavy print.
+    bool row(const Box& b) const {
+        if (!halftoneRow(plane_, b, line_)) return false;
+        const bool inPicture = std::any_of(pictures_.begin(), pictures_.end(), [&](const Box& p) { return centreIn(b, p); });
+        return inPicture || !holdsCharacters(plane_, b, line_);
+    }
     bool nearPicture(const Box& b) const {
         const Box grown{b.left - line_, b.top - line_, b.right + line_, b.bottom + line_};
         return std::any_of(near_.begin(), near_.end(), [&](const Box& p) { return p.intersects(grown); });
@@ -146,6 +159,7 @@ private:
     const ocrkit::PlaneView& plane_;
     int line_;
     std::vector<Box> near_;  // pictures and the halftone rows found next to them
+    std::vector<Box> pictures_;  // the pictures alone
 };
 
 // Puts a piece the recogniser's order does not place: after the nearest
@@ -732,10 +746,17 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& blocks, c
         if (b.kind == BlockKind::Picture && !reachesOverText(b.box)) pictures.push_back(b.box);
     const HalftoneRows halftone(pictures, textLines, own, plane, line);
     // A frame found here around a halftone the recogniser calls a picture
-    // is the picture's, not a table.
+    // is the picture's, not a table; so is one around the shapes and shading
+    // of a picture, in which the recogniser read no line and whose ink, its
+    // rules aside, is no characters.
+    auto linesOfCharactersIn = [&](const Box& t) {
+        return std::any_of(textLines.begin(), textLines.end(),
+                           [&](const Box& l) { return centreIn(l, t) && holdsCharacters(plane, l, cs); });
+    };
     std::erase_if(tables, [&](const Box& t) {
         return std::any_of(blocks.begin(), blocks.end(), [&](const LayoutBlock& b) {
-            return b.kind == BlockKind::Picture && centreIn(b.box, t) && halftoneRow(plane, t, line);
+            return b.kind == BlockKind::Picture && centreIn(b.box, t) &&
+                   (halftoneRow(plane, t, line) || (!linesOfCharactersIn(t) && !holdsCharacters(plane, t, cs, true)));
         });
     });
     auto inPicture = [&](const Box& b) {

@@ -302,6 +302,25 @@ TEST(Plenmar, AHalftonePictureAmongTextIsNotReadAsText) {
     framed.areas.push_back({::ocrkit::Box{198, 198, 704, 604}, ::plenmar::AreaKind::Table});
     for (const ::plenmar::Area& a : ::plenmar::joinRecogniserLayout({picture}, framed, plane))
         EXPECT_NE(a.kind, ::plenmar::AreaKind::Table) << "the halftone is read as a table";
+    // So it did with the frames of a picture's solid shapes; a frame the
+    // recogniser calls a picture that holds characters stays a table.
+    for (const bool characters : {false, true}) {
+        std::vector<std::uint8_t> shapes(static_cast<std::size_t>(1200 / 8) * 1000, 0);
+        for (int k = 0; k < 3; ++k) {
+            markBox(shapes, 1200, ::ocrkit::Box{200, 200 + k * 200, 700, 203 + k * 200}, 3, 3);
+            markBox(shapes, 1200, ::ocrkit::Box{200 + k * 250, 200, 203 + k * 250, 600}, 3, 3);
+        }
+        if (characters)
+            markBox(shapes, 1200, ::ocrkit::Box{230, 230, 680, 580}, 24, 48);
+        else
+            for (const ::ocrkit::Box& solid : {::ocrkit::Box{250, 250, 420, 380}, ::ocrkit::Box{480, 430, 670, 570}})
+                markBox(shapes, 1200, solid, 1, 1);
+        const ::ocrkit::PlaneView shown(shapes.data(), 1200, 1000);
+        const auto joined = ::plenmar::joinRecogniserLayout({picture}, framed, shown);
+        EXPECT_EQ(std::any_of(joined.begin(), joined.end(), [](const ::plenmar::Area& a) { return a.kind == ::plenmar::AreaKind::Table; }),
+                  characters)
+            << (characters ? "a table of characters is taken for a picture" : "a picture's frames are read as a table");
+    }
 }
 
 TEST(Plenmar, PicturesOfTwoColumnsThatTouchLeaveTheTextBesideThemWhole) {
@@ -409,6 +428,25 @@ TEST(Plenmar, ParagraphsBetweenTwoPicturesOfOnePictureBlockAreRead) {
     for (int top : lineTops)
         EXPECT_EQ(kindsAt(1000, top + 15), std::vector<::plenmar::AreaKind>{::plenmar::AreaKind::Text}) << "line at " << top;
     for (int y : {500, 1800}) EXPECT_EQ(kindsAt(1000, y), std::vector<::plenmar::AreaKind>{::plenmar::AreaKind::Picture});
+
+    // Lines of dense, blurred ideographs just above a picture cover more
+    // than half their boxes; they are characters all the same, not the rows
+    // of a halftone.
+    std::vector<std::uint8_t> dense;
+    halftonePlane(w, 1200, ::ocrkit::Box{200, 600, 1800, 1000}, dense);
+    ::ocrkit::LayoutBlock paragraph{::ocrkit::Box{200, 400, 1800, 578}, ::ocrkit::BlockKind::Text, {}};
+    for (int top = 400; top < 600; top += 50) {
+        markBox(dense, w, ::ocrkit::Box{200, top, 1800, top + 28}, 28, 32);
+        paragraph.lines.push_back(::ocrkit::Box{200, top, 1800, top + 28});
+    }
+    ::plenmar::PageLayout pictured = ownText(::ocrkit::Box{100, 100, 1900, 1100}, 40);
+    pictured.areas.push_back({::ocrkit::Box{200, 600, 1800, 1000}, ::plenmar::AreaKind::Picture});
+    const ::ocrkit::LayoutBlock below{::ocrkit::Box{200, 600, 1800, 1000}, ::ocrkit::BlockKind::Picture, {}};
+    const auto read = ::plenmar::joinRecogniserLayout({paragraph, below}, pictured, ::ocrkit::PlaneView(dense.data(), w, 1200));
+    for (const ::ocrkit::Box& l : paragraph.lines)
+        EXPECT_TRUE(std::any_of(read.begin(), read.end(), [&](const ::plenmar::Area& a) {
+            return a.kind == ::plenmar::AreaKind::Text && a.box.contains(l);
+        })) << "the line at " << l.top << " is taken for a row of the halftone";
 }
 
 TEST(Plenmar, ColumnsOfWordsWhoseLettersRunTogetherAreColumns) {
