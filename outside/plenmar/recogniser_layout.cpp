@@ -744,6 +744,14 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& blocks, c
     std::vector<Box> pictures;
     for (const LayoutBlock& b : blocks)
         if (b.kind == BlockKind::Picture && !reachesOverText(b.box)) pictures.push_back(b.box);
+    // The recogniser read the lines as columns of vertical text where the
+    // analysis here found horizontal text alone (a blurred or tilted page of
+    // ideographs, which stand in columns as well as in rows): its cuts are
+    // given up.
+    long long upright = 0, level = 0;
+    for (const Box& l : textLines) (l.height() > 2 * l.width() ? upright : level) += areaOf(l);
+    if (ownVertical.empty() && !ownText.empty() && upright > level)
+        return ownAreasWithoutPictures(own, pictures, plane, cs);
     const HalftoneRows halftone(pictures, textLines, own, plane, line);
     // A frame found here around a halftone the recogniser calls a picture
     // is the picture's, not a table; so is one around the shapes and shading

@@ -449,6 +449,25 @@ TEST(Plenmar, ParagraphsBetweenTwoPicturesOfOnePictureBlockAreRead) {
         })) << "the line at " << l.top << " is taken for a row of the halftone";
 }
 
+TEST(Plenmar, RowsTheRecogniserReadAsColumnsOfVerticalTextAreReadAsRows) {
+    // A blurred page of ideographs in rows, whose characters stand in
+    // columns as well, over a picture: the recogniser's analysis reads it
+    // as vertical text, one narrow "line" a column of characters, where the
+    // analysis here found rows of horizontal text only.
+    const int w = 1600, h = 1400;
+    std::vector<std::uint8_t> bits;
+    const ::ocrkit::PlaneView plane = halftonePlane(w, h, ::ocrkit::Box{200, 1020, 1400, 1300}, bits);
+    for (int top = 200; top + 40 <= 1000; top += 60) markBox(bits, w, ::ocrkit::Box{200, top, 1400, top + 40}, 36, 44);
+    ::plenmar::PageLayout own = ownText(::ocrkit::Box{200, 200, 1440, 996}, 40);
+    own.areas.push_back({::ocrkit::Box{200, 1020, 1400, 1300}, ::plenmar::AreaKind::Picture});
+    ::ocrkit::LayoutBlock columns{::ocrkit::Box{200, 200, 1440, 996}, ::ocrkit::BlockKind::Text, {}};
+    for (int left = 200; left < 1400; left += 44) columns.lines.push_back(::ocrkit::Box{left, 200, left + 35, 996});
+    const auto areas = ::plenmar::joinRecogniserLayout({columns}, own, plane);
+    EXPECT_TRUE(std::any_of(areas.begin(), areas.end(), [](const ::plenmar::Area& a) {
+        return a.kind == ::plenmar::AreaKind::Text && a.box.contains(::ocrkit::Box{200, 200, 1400, 990});
+    })) << "the page's text is lost";
+}
+
 TEST(Plenmar, ColumnsOfWordsWhoseLettersRunTogetherAreColumns) {
     // A blurred scan of small print: each word one mark about three times
     // as wide as its line is high, four columns parted by gutters of four
