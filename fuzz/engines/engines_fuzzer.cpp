@@ -256,8 +256,8 @@ void recognisedBlock(const std::uint8_t* data, std::size_t size, const std::vect
 }  // namespace
 
 // A grey page lent beside the plane (its shades from the input, now and
-// then of another size than the plane): the recogniser's picture made of it
-// is the plane's size, or there is none and the plane's copy serves.
+// then of another size than the plane): the recogniser's picture is the
+// plane's size, shaded only from a grey of that size.
 void shadedPicture(const std::uint8_t* data, std::size_t size, const std::vector<std::uint8_t>& plane, int w, int h) {
     const int gw = data[3] & 4 ? w + 1 : w, gh = data[3] & 8 ? h - 1 : h;
     if (gh <= 0) return;
@@ -266,10 +266,13 @@ void shadedPicture(const std::uint8_t* data, std::size_t size, const std::vector
     for (std::size_t i = 0; i < grey.size(); ++i) grey[i] = data[i % size] ^ static_cast<std::uint8_t>(i * 37);
     const _greypage lent{grey.data(), gw, gh, stride};
     ocrkit::lendGrey(&lent);
-    Pix* pix = ocrkit::toShadedPix(ocrkit::PlaneView(plane.data(), w, h), data[1] % 8);
+    Pix* pix = ocrkit::pixToRead(ocrkit::PlaneView(plane.data(), w, h), data[1] % 8);
     ocrkit::lendGrey(nullptr);
     if (!pix) return;
-    if (pixGetWidth(pix) != w || pixGetHeight(pix) != h || pixGetDepth(pix) != 8) __builtin_trap();
+    // Shades only from a grey of the plane's size; else the plane's copy.
+    const int depth = gw == w && gh == h ? pixGetDepth(pix) : 1;
+    if (pixGetWidth(pix) != w || pixGetHeight(pix) != h || pixGetDepth(pix) != depth || (depth != 1 && depth != 8))
+        __builtin_trap();
     pixDestroy(&pix);
 }
 

@@ -16,8 +16,6 @@ public:
     CGreyPageLoan(const CGreyPageLoan&) = delete;
     CGreyPageLoan& operator=(const CGreyPageLoan&) = delete;
 
-    bool Lent() const { return m_lend != nullptr; }
-
 private:
     using Lend = void (*)(const struct _greypage*);
     Lend m_lend = nullptr;

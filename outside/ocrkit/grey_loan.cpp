@@ -41,17 +41,15 @@ std::optional<GreyView> lentGrey() {
     return std::nullopt;
 }
 
-Pix* toShadedPix(const PlaneView& p, int speckPixels) {
-    const std::optional<GreyView> grey = lentGrey();
-    if (!grey || grey->width != p.width || grey->height != p.height) return nullptr;
+Pix* pixToRead(const PlaneView& p, int speckPixels) {
     Pix* ink = toPix(p, speckPixels);
-    if (!ink) return nullptr;
+    const std::optional<GreyView> grey = lentGrey();
+    if (!ink || !grey || grey->width != p.width || grey->height != p.height) return ink;
     Pix* near = pixDilateBrick(nullptr, ink, 5, 5);
     Pix* shaded = near ? pixCreate(p.width, p.height, 8) : nullptr;
     if (!shaded) {
         pixDestroy(&near);
-        pixDestroy(&ink);
-        return nullptr;
+        return ink;
     }
     const l_int32 inkWpl = pixGetWpl(ink), nearWpl = pixGetWpl(near), wpl = pixGetWpl(shaded);
     l_uint32* const inkData = pixGetData(ink);
@@ -80,12 +78,11 @@ Pix* toShadedPix(const PlaneView& p, int speckPixels) {
         }
     }
     pixDestroy(&near);
-    pixDestroy(&ink);
     const bool darkInk = inkCount == 0 || paperCount == 0 ||
                          paperSum / static_cast<double>(paperCount) - inkSum / static_cast<double>(inkCount) >=
                              kLeastContrast;
-    if (!darkInk) pixDestroy(&shaded);
-    return shaded;
+    pixDestroy(darkInk ? &ink : &shaded);
+    return darkInk ? shaded : ink;
 }
 
 void lendGrey(const _greypage* page) {

@@ -27,12 +27,13 @@ void lendGrey(const _greypage* page);
 // What this thread's caller lent, if anything.
 std::optional<GreyView> lentGrey();
 
-// The recogniser's 8-bit picture of the plane's page from the lent grey: its
-// shades where the plane has ink within two pixels (specks of at most
+// The recogniser's picture of the plane's page: from the lent grey, 8 bits,
+// its shades where the plane has ink within two pixels (specks of at most
 // speckPixels pixels left out, as toPix does), white elsewhere, so that rules
-// and specks taken off the plane stay off. Null when nothing is lent, the
-// grey is of another size than the plane, its ink is not clearly darker than
-// the paper around it, or memory fails: the plane's own copy serves then.
-Pix* toShadedPix(const PlaneView& p, int speckPixels);
+// and specks taken off the plane stay off. The plane's own copy (toPix's)
+// when nothing is lent, the grey is of another size than the plane, its ink
+// is not clearly darker than the paper around it, or memory fails for the
+// shaded one; null when memory fails for that too.
+Pix* pixToRead(const PlaneView& p, int speckPixels);
 
 }  // namespace ocrkit

@@ -146,8 +146,7 @@ OUTSIDE_EXPORT _regioninfo* OR_CHN40_Recog(_seg_regioninfo* seg, void* plane, sh
         if (!out.shapes) out.shapes = ocrkit::GlyphShapes::forCodePage(codePage);
     };
     // The strokes' shades where the caller lent the page's grey, else the plane.
-    Pix* pix = ocrkit::toShadedPix(locked.view(), 3);
-    if (!pix) pix = ocrkit::toPix(locked.view(), 3);
+    Pix* pix = ocrkit::pixToRead(locked.view(), 3);
     if (!pix) return nullptr;
     bool cancelled = false;
     ocrkit::CancelCheck check = ocrkit::pumpCheck(pump, cancelled);
