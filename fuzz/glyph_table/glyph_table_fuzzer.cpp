@@ -46,7 +46,7 @@ std::uint64_t fnv1a(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     std::vector<std::uint8_t> bytes(data, data + size);
     readAsTable(bytes);
-    // The header of a table of this build: its fingerprint at bytes 36 to 43.
+    // The header of a table of this build: its fingerprint at bytes 40 to 47.
     static const std::vector<std::uint8_t> reference = [] {
         ocrkit::GlyphEntries one;
         one.characters = {"\u4E00"};
@@ -54,10 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         one.rough.assign(ocrkit::kShapeRoughSize, 1);
         one.coarse.assign(ocrkit::kShapeCoarseSize, 1);
         one.fine.assign(ocrkit::kShapeFineSize, 1);
+        one.lookalikes.assign(ocrkit::kTableLookalikes, ocrkit::kNoLookalike);
         return ocrkit::encodeGlyphTable(936, one);
     }();
-    if (bytes.size() < 52) return 0;
-    std::copy(reference.begin() + 36, reference.begin() + 44, bytes.begin() + 36);
+    if (bytes.size() < 56) return 0;
+    std::copy(reference.begin() + 40, reference.begin() + 48, bytes.begin() + 40);
     const std::uint64_t sum = fnv1a(bytes.data(), bytes.size() - 8);
     for (int i = 0; i < 8; ++i) bytes[bytes.size() - 8 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(sum >> (8 * i));
     readAsTable(bytes);

@@ -253,6 +253,8 @@ GlyphShapes::GlyphShapes(const std::vector<std::string>& characters,
 GlyphShapes::GlyphShapes(GlyphEntries entries) : set_(std::move(entries)) { indexCharacters(); }
 
 void GlyphShapes::indexCharacters() {
+    // Lookalikes that do not cover every character are worked out instead.
+    if (set_.lookalikes.size() != set_.characters.size() * kTableLookalikes) set_.lookalikes.clear();
     const std::size_t n = set_.owner.size();
     for (std::size_t e = 0; e < n; ++e) firstEntry_.emplace(set_.characters[static_cast<std::size_t>(set_.owner[e])], e);
     roughColumns_.resize(n * kShapeRoughSize);
@@ -322,31 +324,67 @@ std::vector<std::string> GlyphShapes::nearest(const ShapeFeatures& f, int count)
     return nearest(b.rough.data(), b.coarse.data(), b.fine.data(), count);
 }
 
+std::vector<int> GlyphShapes::lookalikesOfEntry(std::size_t e) const {
+    // The glyph's own entry comes first among its nearest; it is dropped.
+    std::vector<int> list = nearestCharacters(&set_.rough[e * kShapeRoughSize], &set_.coarse[e * kShapeCoarseSize],
+                                              &set_.fine[e * kShapeFineSize], kTableLookalikes);
+    std::erase(list, set_.owner[e]);
+    return list;
+}
+
 std::vector<std::string> GlyphShapes::lookalikes(const std::string& character, int count) const {
     auto entry = firstEntry_.find(character);
     if (entry == firstEntry_.end() || count <= 0) return {};
     const std::size_t e = entry->second;
-    std::vector<std::string> list;
+    std::vector<std::string> out;
+    auto take = [&](std::uint32_t who) {
+        if (out.size() < static_cast<std::size_t>(count)) out.push_back(set_.characters[who]);
+    };
+    if (!set_.lookalikes.empty()) {
+        const std::size_t at = static_cast<std::size_t>(set_.owner[e]) * kTableLookalikes;
+        for (std::size_t k = at; k < at + kTableLookalikes && set_.lookalikes[k] != kNoLookalike; ++k) take(set_.lookalikes[k]);
+        return out;
+    }
+    std::vector<int> list;
     {
         std::lock_guard<std::mutex> lock(lookalikesMutex_);
         auto known = lookalikes_.find(e);
         if (known != lookalikes_.end()) list = known->second;
     }
     if (list.empty()) {
-        // The glyph's own entry comes first among its nearest; it is dropped.
-        list = nearest(&set_.rough[e * kShapeRoughSize], &set_.coarse[e * kShapeCoarseSize], &set_.fine[e * kShapeFineSize], 16);
-        std::erase(list, character);
+        list = lookalikesOfEntry(e);
         std::lock_guard<std::mutex> lock(lookalikesMutex_);
         lookalikes_.emplace(e, list);
     }
-    if (list.size() > static_cast<std::size_t>(count)) list.resize(static_cast<std::size_t>(count));
-    return list;
+    for (int who : list) take(static_cast<std::uint32_t>(who));
+    return out;
 }
 
-std::vector<std::string> GlyphShapes::nearest(const std::uint8_t* rough, const std::uint8_t* coarse,
-                                              const std::uint8_t* fine, int count) const {
-    std::vector<std::string> out;
-    if (count <= 0 || set_.owner.empty()) return out;
+std::vector<std::uint32_t> GlyphShapes::lookalikeTable() const {
+    const std::size_t characters = set_.characters.size();
+    std::vector<std::uint32_t> table(characters * kTableLookalikes, kNoLookalike);
+    std::vector<std::size_t> first(characters, set_.owner.size());
+    for (std::size_t e = set_.owner.size(); e-- > 0;) first[static_cast<std::size_t>(set_.owner[e])] = e;
+    auto fill = [&](std::size_t from, std::size_t to) {
+        for (std::size_t c = from; c < to; ++c) {
+            if (first[c] == set_.owner.size()) continue;
+            const std::vector<int> list = lookalikesOfEntry(first[c]);
+            for (std::size_t k = 0; k < list.size(); ++k) table[c * kTableLookalikes + k] = static_cast<std::uint32_t>(list[k]);
+        }
+    };
+    const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    std::vector<std::future<void>> parts;
+    for (std::size_t t = 1; t < threads; ++t)
+        parts.push_back(std::async(std::launch::async, fill, characters * t / threads, characters * (t + 1) / threads));
+    fill(0, characters / threads);
+    for (auto& p : parts) p.get();
+    return table;
+}
+
+std::vector<int> GlyphShapes::nearestCharacters(const std::uint8_t* rough, const std::uint8_t* coarse,
+                                               const std::uint8_t* fine, int count) const {
+    std::vector<int> taken;
+    if (count <= 0 || set_.owner.empty()) return taken;
     const std::size_t n = set_.owner.size();
     // Rough scores of every entry, a feature at a time over all entries (in
     // 16-bit lanes: six bits a value, so sixteen products fit); those in the
@@ -377,14 +415,19 @@ std::vector<std::string> GlyphShapes::nearest(const std::uint8_t* rough, const s
     scores.resize(keep);
     for (auto& [score, i] : scores) score = static_cast<float>(byteDot<kShapeFineSize>(fine, &set_.fine[i * kShapeFineSize]));
     std::stable_sort(scores.begin(), scores.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    std::vector<int> taken;
     for (const auto& [score, i] : scores) {
         int who = set_.owner[i];
         if (std::find(taken.begin(), taken.end(), who) != taken.end()) continue;
         taken.push_back(who);
-        out.push_back(set_.characters[static_cast<std::size_t>(who)]);
-        if (static_cast<int>(out.size()) >= count) break;
+        if (static_cast<int>(taken.size()) >= count) break;
     }
+    return taken;
+}
+
+std::vector<std::string> GlyphShapes::nearest(const std::uint8_t* rough, const std::uint8_t* coarse,
+                                              const std::uint8_t* fine, int count) const {
+    std::vector<std::string> out;
+    for (int who : nearestCharacters(rough, coarse, fine, count)) out.push_back(set_.characters[static_cast<std::size_t>(who)]);
     return out;
 }
 

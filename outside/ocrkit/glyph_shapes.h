@@ -43,15 +43,24 @@ public:
     std::vector<std::string> nearest(const PlaneView& plane, const Box& box, int count) const;
 
     // Up to count other characters whose glyphs look most like this one's
-    // (the candidates of a character the recogniser is sure of); each
-    // character's list is worked out once. Empty for a character not in the set.
+    // (the candidates of a character the recogniser is sure of): the table's
+    // list, else worked out once per character. Empty for a character not in
+    // the set.
     std::vector<std::string> lookalikes(const std::string& character, int count) const;
+    // Every character's list as a table holds it (GlyphEntries::lookalikes),
+    // worked out on a few threads.
+    std::vector<std::uint32_t> lookalikeTable() const;
 
     std::size_t size() const { return set_.characters.size(); }
     const GlyphEntries& entries() const { return set_; }
 
 private:
     void indexCharacters();
+    // The up to kTableLookalikes characters nearest the first drawing of the
+    // character at entry e, itself left out.
+    std::vector<int> lookalikesOfEntry(std::size_t e) const;
+    std::vector<int> nearestCharacters(const std::uint8_t* rough, const std::uint8_t* coarse, const std::uint8_t* fine,
+                                       int count) const;
     std::vector<std::string> nearest(const std::uint8_t* rough, const std::uint8_t* coarse, const std::uint8_t* fine,
                                      int count) const;
 
@@ -64,7 +73,7 @@ private:
     std::vector<std::uint8_t> roughColumns_;
     std::unordered_map<std::string, std::size_t> firstEntry_;  // of each character
     mutable std::mutex lookalikesMutex_;
-    mutable std::unordered_map<std::size_t, std::vector<std::string>> lookalikes_;
+    mutable std::unordered_map<std::size_t, std::vector<int>> lookalikes_;
 };
 
 // The font file and face index of each installed face that suits the code

@@ -18,15 +18,16 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kMagic[8] = {'G', 'L', 'Y', 'P', 'H', 'T', 'A', 'B'};
-constexpr std::uint32_t kVersion = 1;
-constexpr std::size_t kHeaderSize = 8 + 7 * 4 + 8;
+constexpr std::uint32_t kVersion = 2;
+constexpr std::size_t kHeaderSize = 8 + 8 * 4 + 8;
 constexpr std::size_t kEntryBytes = 4 + kShapeRoughSize + kShapeCoarseSize + kShapeFineSize;
 // Bounds far above the largest set (Big5's 13,000 ideographs, a few drawings
 // each), so that a damaged count is refused before anything is allocated.
 constexpr std::uint32_t kMostCharacters = 70000;
 constexpr std::uint32_t kMostEntriesPerCharacter = 16;
 constexpr std::uintmax_t kLargestFile = kHeaderSize + 4ull * kMostCharacters +
-                                        kEntryBytes * kMostCharacters * kMostEntriesPerCharacter + 8;
+                                        kEntryBytes * kMostCharacters * kMostEntriesPerCharacter +
+                                        4ull * kTableLookalikes * kMostCharacters + 8;
 
 std::uint64_t fnv1a(const std::uint8_t* data, std::size_t size, std::uint64_t hash = 14695981039346656037ull) {
     for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 1099511628211ull;
@@ -74,14 +75,19 @@ std::string glyphTableName(int codePage) { return "glyphs-" + std::to_string(cod
 
 std::vector<std::uint8_t> encodeGlyphTable(int codePage, const GlyphEntries& e) {
     std::vector<std::uint8_t> out(kMagic, kMagic + sizeof kMagic);
+    // Lookalikes that do not cover every character are left out.
+    const bool lookalikes = e.lookalikes.size() == e.characters.size() * kTableLookalikes;
     for (std::uint32_t v : {kVersion, static_cast<std::uint32_t>(codePage), static_cast<std::uint32_t>(kShapeRoughSize),
                             static_cast<std::uint32_t>(kShapeCoarseSize), static_cast<std::uint32_t>(kShapeFineSize),
-                            static_cast<std::uint32_t>(e.characters.size()), static_cast<std::uint32_t>(e.owner.size())})
+                            static_cast<std::uint32_t>(e.characters.size()), static_cast<std::uint32_t>(e.owner.size()),
+                            static_cast<std::uint32_t>(lookalikes ? kTableLookalikes : 0)})
         put32(out, v);
     put64(out, featureFingerprint());
     for (const std::string& c : e.characters) put32(out, static_cast<std::uint32_t>(firstCodePoint(c)));
     for (int who : e.owner) put32(out, static_cast<std::uint32_t>(who));
     for (const auto* part : {&e.rough, &e.coarse, &e.fine}) out.insert(out.end(), part->begin(), part->end());
+    if (lookalikes)
+        for (std::uint32_t k : e.lookalikes) put32(out, k);
     put64(out, fnv1a(out.data(), out.size()));
     return out;
 }
@@ -98,12 +104,12 @@ std::optional<GlyphEntries> decodeGlyphTable(const std::uint8_t* data, std::size
     if (get32(p + 4) != static_cast<std::uint32_t>(codePage)) return refuse("another code page");
     if (get32(p + 8) != kShapeRoughSize || get32(p + 12) != kShapeCoarseSize || get32(p + 16) != kShapeFineSize)
         return refuse("other feature sizes");
-    const std::uint32_t characters = get32(p + 20), entries = get32(p + 24);
+    const std::uint32_t characters = get32(p + 20), entries = get32(p + 24), lookalikes = get32(p + 28);
     if (characters == 0 || characters > kMostCharacters || entries < characters ||
-        entries > characters * kMostEntriesPerCharacter)
+        entries > characters * kMostEntriesPerCharacter || (lookalikes != 0 && lookalikes != kTableLookalikes))
         return refuse("implausible counts");
-    if (get64(p + 28) != featureFingerprint()) return refuse("made with other shape features");
-    const std::size_t want = kHeaderSize + 4ull * characters + kEntryBytes * entries + 8;
+    if (get64(p + 32) != featureFingerprint()) return refuse("made with other shape features");
+    const std::size_t want = kHeaderSize + 4ull * characters + kEntryBytes * entries + 4ull * lookalikes * characters + 8;
     if (size != want) return refuse("not of the size its counts give");
     if (get64(data + size - 8) != fnv1a(data, size - 8)) return refuse("checksum does not match");
     GlyphEntries e;
@@ -129,6 +135,22 @@ std::optional<GlyphEntries> decodeGlyphTable(const std::uint8_t* data, std::size
         const std::size_t n = static_cast<std::size_t>(width) * entries;
         part->assign(at, at + n);
         at += n;
+    }
+    // A character's lookalikes are other characters of the table, each once,
+    // the padding after them.
+    e.lookalikes.reserve(static_cast<std::size_t>(lookalikes) * characters);
+    for (std::uint32_t c = 0; c < characters; ++c) {
+        const auto start = static_cast<std::ptrdiff_t>(e.lookalikes.size());
+        bool padded = false;
+        for (std::uint32_t k = 0; k < lookalikes; ++k, at += 4) {
+            const std::uint32_t who = get32(at);
+            padded = padded || who == kNoLookalike;
+            if (padded ? who != kNoLookalike
+                       : who >= characters || who == c ||
+                             std::find(e.lookalikes.begin() + start, e.lookalikes.end(), who) != e.lookalikes.end())
+                return refuse("lookalikes out of the table");
+            e.lookalikes.push_back(who);
+        }
     }
     return e;
 }

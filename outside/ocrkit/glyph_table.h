@@ -5,10 +5,12 @@
 // then drawn as before.
 //
 // Layout, little-endian: "GLYPHTAB", version, code page, the rough, coarse
-// and fine feature sizes, characters, entries (u32 each), the fingerprint of
-// the shape features (u64); the code point of each character (u32, rising);
-// the character of each entry (u32, never falling); the rough, coarse and
-// fine features of the entries (bytes); an FNV-1a checksum of all of it (u64).
+// and fine feature sizes, characters, entries, lookalikes per character (0 or
+// kTableLookalikes) (u32 each), the fingerprint of the shape features (u64);
+// the code point of each character (u32, rising); the character of each
+// entry (u32, never falling); the rough, coarse and fine features of the
+// entries (bytes); each character's lookalikes (u32 character indices,
+// nearest first, kNoLookalike for none); an FNV-1a checksum of all of it (u64).
 #pragma once
 
 #include <cstddef>
@@ -27,7 +29,14 @@ struct GlyphEntries {
     std::vector<std::uint8_t> rough;      // kShapeRoughSize per entry
     std::vector<std::uint8_t> coarse;     // kShapeCoarseSize per entry
     std::vector<std::uint8_t> fine;       // kShapeFineSize per entry
+    // Worked out once for the table: per character, kTableLookalikes indices
+    // into characters of the others that look most like it, nearest first
+    // (kNoLookalike fills a short list); empty when not worked out.
+    std::vector<std::uint32_t> lookalikes;
 };
+
+constexpr int kTableLookalikes = 16;
+constexpr std::uint32_t kNoLookalike = 0xFFFFFFFFu;
 
 // The file's name for a code page ("glyphs-936.tab").
 std::string glyphTableName(int codePage);

@@ -1,5 +1,6 @@
-// Draws the glyph shapes of a code page from the installed Chinese faces and
-// writes them as the table the engines read beside their libraries:
+// Draws the glyph shapes of a code page from the installed Chinese faces,
+// works out each character's lookalikes and writes both as the table the
+// engines read beside their libraries:
 //
 //   glyph_table_maker CODEPAGE FILE
 //
@@ -29,7 +30,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "glyph_table_maker: no Chinese face for code page %d; the engines will look at run time\n", codePage);
     } else {
         const ocrkit::GlyphShapes shapes(ocrkit::ideographsOf(codePage), faces);
-        bytes = ocrkit::encodeGlyphTable(codePage, shapes.entries());
+        ocrkit::GlyphEntries entries = shapes.entries();
+        entries.lookalikes = shapes.lookalikeTable();
+        bytes = ocrkit::encodeGlyphTable(codePage, entries);
     }
     {
         std::ofstream out(part, std::ios::binary | std::ios::trunc);

@@ -139,10 +139,16 @@ TEST(GlyphShapes, LookalikesAreOtherCharactersOfSimilarShape) {
 TEST(GlyphShapes, TheTableMadeAtBuildTimeIsReadAndAnyDamageRefused) {
     // The build put the code pages' tables beside the libraries (and this
     // test): the sets come from them, whole.
-    ASSERT_TRUE(ocrkit::loadGlyphTable(936).has_value());
+    std::optional<ocrkit::GlyphEntries> built = ocrkit::loadGlyphTable(936);
+    ASSERT_TRUE(built.has_value());
     const ocrkit::GlyphShapes* gb = ocrkit::GlyphShapes::forCodePage(936);
     ASSERT_NE(gb, nullptr);
     EXPECT_EQ(gb->size(), ocrkit::ideographsOf(936).size());
+    // Its lookalikes are those the shapes give when worked out here.
+    ASSERT_EQ(built->lookalikes.size(), built->characters.size() * ocrkit::kTableLookalikes);
+    built->lookalikes.clear();
+    const ocrkit::GlyphShapes workedOut(std::move(*built));
+    for (const char* c : {"日", "稻", "一", "鼎"}) EXPECT_EQ(gb->lookalikes(c, 16), workedOut.lookalikes(c, 16)) << c;
 
     // A table of a few characters drawn here (rising, as a code page's set)
     // reads back as drawn and gives the same answers.
@@ -151,15 +157,27 @@ TEST(GlyphShapes, TheTableMadeAtBuildTimeIsReadAndAnyDamageRefused) {
     std::vector<std::string> few = kSample;
     std::sort(few.begin(), few.end());
     const ocrkit::GlyphShapes drawn(few, faces);
-    const std::vector<std::uint8_t> bytes = ocrkit::encodeGlyphTable(936, drawn.entries());
+    ocrkit::GlyphEntries entries = drawn.entries();
+    entries.lookalikes = drawn.lookalikeTable();
+    const std::vector<std::uint8_t> bytes = ocrkit::encodeGlyphTable(936, entries);
     std::string why;
     std::optional<ocrkit::GlyphEntries> back = ocrkit::decodeGlyphTable(bytes.data(), bytes.size(), 936, why);
     ASSERT_TRUE(back.has_value()) << why;
     EXPECT_EQ(back->characters, drawn.entries().characters);
     EXPECT_EQ(back->owner, drawn.entries().owner);
     EXPECT_EQ(back->fine, drawn.entries().fine);
+    EXPECT_EQ(back->lookalikes, entries.lookalikes);
     const ocrkit::GlyphShapes read(std::move(*back));
-    EXPECT_EQ(read.lookalikes("稻", 5), drawn.lookalikes("稻", 5));
+    for (const std::string& c : few) EXPECT_EQ(read.lookalikes(c, 16), drawn.lookalikes(c, 16)) << c;
+
+    // A character given as its own lookalike, or one twice, is no table of the shapes.
+    for (std::size_t at : {std::size_t{0}, std::size_t{ocrkit::kTableLookalikes + 1}}) {
+        ocrkit::GlyphEntries wrong = entries;
+        wrong.lookalikes[at] = at == 0 ? 0 : wrong.lookalikes[ocrkit::kTableLookalikes];
+        const std::vector<std::uint8_t> made = ocrkit::encodeGlyphTable(936, wrong);
+        EXPECT_FALSE(ocrkit::decodeGlyphTable(made.data(), made.size(), 936, why));
+        EXPECT_EQ(why, "lookalikes out of the table");
+    }
 
     // Cut short, a byte changed anywhere, another code page or nothing at all.
     EXPECT_FALSE(ocrkit::decodeGlyphTable(bytes.data(), bytes.size() - 1, 936, why));
