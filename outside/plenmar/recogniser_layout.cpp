@@ -753,17 +753,17 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& blocks, c
     if (ownVertical.empty() && !ownText.empty() && upright > level)
         return ownAreasWithoutPictures(own, pictures, plane, cs);
     const HalftoneRows halftone(pictures, textLines, own, plane, line);
-    // A frame found here around a halftone the recogniser calls a picture
-    // is the picture's, not a table; so is one around the shapes and shading
-    // of a picture, in which the recogniser read no line and whose ink, its
-    // rules aside, is no characters.
+    // A frame found here around a halftone the recogniser calls a picture,
+    // or around a part of it, is the picture's, not a table; so is one
+    // around the shapes and shading of a picture, in which the recogniser
+    // read no line and whose ink, its rules aside, is no characters.
     auto linesOfCharactersIn = [&](const Box& t) {
         return std::any_of(textLines.begin(), textLines.end(),
                            [&](const Box& l) { return centreIn(l, t) && holdsCharacters(plane, l, cs); });
     };
     std::erase_if(tables, [&](const Box& t) {
         return std::any_of(blocks.begin(), blocks.end(), [&](const LayoutBlock& b) {
-            return b.kind == BlockKind::Picture && centreIn(b.box, t) &&
+            return b.kind == BlockKind::Picture && (centreIn(b.box, t) || mostlyIn(t, b.box)) &&
                    (halftoneRow(plane, t, line) || (!linesOfCharactersIn(t) && !holdsCharacters(plane, t, cs, true)));
         });
     });

@@ -297,11 +297,16 @@ TEST(Plenmar, AHalftonePictureAmongTextIsNotReadAsText) {
     };
     EXPECT_FALSE(textAt(450, 300)) << "rows of the halftone are read as text";
     EXPECT_TRUE(textAt(600, 720)) << "the line under the picture is lost";
-    // The analysis here took the halftone in its frame for a ruled table.
+    // The analysis here took the halftone in its frame for a ruled table,
+    // or the part of it under a dark shape's edge.
+    for (const ::ocrkit::Box& frame : {::ocrkit::Box{198, 198, 704, 604}, ::ocrkit::Box{198, 450, 704, 604}}) {
+        ::plenmar::PageLayout halftoneFramed = own;
+        halftoneFramed.areas.push_back({frame, ::plenmar::AreaKind::Table});
+        for (const ::plenmar::Area& a : ::plenmar::joinRecogniserLayout({picture}, halftoneFramed, plane))
+            EXPECT_NE(a.kind, ::plenmar::AreaKind::Table) << "the halftone under " << frame.top << " is read as a table";
+    }
     ::plenmar::PageLayout framed = own;
     framed.areas.push_back({::ocrkit::Box{198, 198, 704, 604}, ::plenmar::AreaKind::Table});
-    for (const ::plenmar::Area& a : ::plenmar::joinRecogniserLayout({picture}, framed, plane))
-        EXPECT_NE(a.kind, ::plenmar::AreaKind::Table) << "the halftone is read as a table";
     // So it did with the frames of a picture's solid shapes; a frame the
     // recogniser calls a picture that holds characters stays a table.
     for (const bool characters : {false, true}) {
