@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "outside/ocrkit/bands.h"
 #include "outside/ocrkit/plane.h"
 
 namespace plenmar {
@@ -95,6 +96,23 @@ bool holdsCharacters(const ocrkit::PlaneView& plane, const Box& box, int cs, boo
         if (h * 3 >= cs && h <= 2 * cs && w <= 3 * cs) characters += c.pixels;
     }
     return all > 0 && characters * 2 >= all;
+}
+
+// Whether a text area is a column of running text: at least eight lines,
+// nearly all of them reaching to its right edge (paragraphs end short; the
+// cells of a table without rules are of all lengths).
+bool filledColumn(const ocrkit::PlaneView& plane, const Box& area, int cs) {
+    const Box box = plane.clip(area);
+    if (box.empty()) return false;
+    int lines = 0, filled = 0;
+    for (auto [top, bottom] : ocrkit::findBands(ocrkit::rowProfile(plane, box), std::max(cs / 4, 1))) {
+        const std::vector<int> ink = ocrkit::columnProfile(plane, Box{box.left, box.top + top, box.right, box.top + bottom});
+        const auto last = std::find_if(ink.rbegin(), ink.rend(), [](int v) { return v > 0; });
+        if (last == ink.rend()) continue;
+        ++lines;
+        if ((ink.rend() - last) * 20 >= static_cast<long>(ink.size()) * 17) ++filled;
+    }
+    return lines >= 8 && filled * 4 >= lines * 3;
 }
 
 }  // namespace
@@ -767,6 +785,16 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& blocks, c
                    (halftoneRow(plane, t, line) || (!linesOfCharactersIn(t) && !holdsCharacters(plane, t, cs, true)));
         });
     });
+    auto holdsTextColumns = [&](const Box& block) {
+        std::vector<Box> columns;
+        for (const Area* a : ownText)
+            if (mostlyIn(a->box, block) && a->box.width() > 6 * cs && filledColumn(plane, a->box, cs)) columns.push_back(a->box);
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            for (std::size_t j = 0; j < columns.size(); ++j)
+                if (columns[i].right < columns[j].left && columns[i].top <= columns[j].bottom && columns[j].top <= columns[i].bottom)
+                    return true;
+        return false;
+    };
     auto inPicture = [&](const Box& b) {
         return std::any_of(blocks.begin(), blocks.end(), [&](const LayoutBlock& p) { return p.kind == BlockKind::Picture && centreIn(b, p.box); });
     };
@@ -891,7 +919,10 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& blocks, c
             if (!rest.lines.empty()) pieces.push_back(std::move(rest));
             continue;
         }
-        const bool tableRows = b.kind == BlockKind::Table;
+        // A block the recogniser took for a table without rules whose
+        // columns are columns of running text (narrow ones, their lines
+        // level with each other's) is read as columns of text.
+        const bool tableRows = b.kind == BlockKind::Table && !holdsTextColumns(b.box);
         Piece p{AreaKind::Text, {}, tableRows};
         for (const Box& l : b.lines.empty() || picture ? std::vector<Box>{b.box} : b.lines) {
             if (halftone.contains(l)) continue;

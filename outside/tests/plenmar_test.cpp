@@ -256,6 +256,34 @@ TEST(Plenmar, ColumnsTheAnalysisHereMissedAreNotReadAcross) {
             << "an area across the columns: " << a.box.left << "," << a.box.top << " " << a.box.right << "," << a.box.bottom;
 }
 
+TEST(Plenmar, ColumnsOfRunningTextTheRecogniserTookForATableAreReadAsColumns) {
+    // Two narrow columns whose lines stand level with each other: the
+    // recogniser took them for a table without rules and ran its rows across
+    // both. Lines of running text reach the right edge of their column; the
+    // cells of a real table are of all lengths, and its rows stay rows.
+    for (const bool running : {true, false}) {
+        const int w = 1400, h = 1400;
+        std::vector<std::uint8_t> bits(static_cast<std::size_t>(w / 8) * h, 0);
+        ::plenmar::PageLayout own = ownText(::ocrkit::Box{100, 100, 500, 1300}, 40);
+        own.areas.push_back({::ocrkit::Box{700, 100, 1100, 1300}, ::plenmar::AreaKind::Text});
+        ::ocrkit::LayoutBlock table{::ocrkit::Box{100, 100, 1100, 1300}, ::ocrkit::BlockKind::Table, {}};
+        for (int y = 100, k = 0; y + 40 <= 1300; y += 60, ++k) {
+            const int reach = running ? (k % 6 == 5 ? 200 : 400) : 80 + (k * 130) % 320;
+            markBox(bits, w, ::ocrkit::Box{100, y, 100 + reach, y + 24}, 24, 32);
+            markBox(bits, w, ::ocrkit::Box{700, y, 700 + reach, y + 24}, 24, 32);
+            table.lines.push_back(::ocrkit::Box{100, y, 700 + reach, y + 30});
+        }
+        const ::ocrkit::PlaneView plane(bits.data(), w, h);
+        const auto areas = ::plenmar::joinRecogniserLayout({table}, own, plane);
+        ASSERT_FALSE(areas.empty());
+        const bool across = std::any_of(areas.begin(), areas.end(), [](const ::plenmar::Area& a) { return a.box.left < 500 && a.box.right > 700; });
+        EXPECT_EQ(across, !running) << (running ? "the columns are read across" : "the table's rows are read as columns");
+        if (running) {
+            EXPECT_LT(areas.front().box.right, 700) << "the left column is not read first";
+        }
+    }
+}
+
 TEST(Plenmar, ARuleTiltedBetweenTheColumnsLeavesThemWhole) {
     // The recogniser calls the rule between two columns of a tilted page a
     // picture; its box reaches into the starts of the right column's lines.
