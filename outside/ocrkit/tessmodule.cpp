@@ -117,6 +117,64 @@ bool piecesOfOneLine(const std::vector<Line>& lines) {
     return true;
 }
 
+
+// The block's piece of the page for the recogniser. Marks that cross the
+// block's top or foot but lie mostly outside it (the ends of a neighbouring
+// block's lines on a tilted page) are left out: the line finder would take
+// such a strip for a line of its own and mix up the rows under it.
+Pix* pieceOf(Pix* page, const Box& box) {
+    BOX* cut = boxCreate(box.left, box.top, box.width(), box.height());
+    Pix* piece = cut ? pixClipRectangle(page, cut, nullptr) : nullptr;
+    boxDestroy(&cut);
+    const int depth = piece ? pixGetDepth(piece) : 0, height = pixGetHeight(page);
+    if (depth != 1 && depth != 8) return piece;
+    auto rowInked = [&](int y) {
+        const l_uint32* row = pixGetData(page) + static_cast<std::size_t>(y) * static_cast<std::size_t>(pixGetWpl(page));
+        for (int x = box.left; x <= box.right; ++x)
+            if (depth == 1 ? GET_DATA_BIT(row, x) != 0 : GET_DATA_BYTE(row, x) != 255) return true;
+        return false;
+    };
+    const bool top = box.top > 0 && rowInked(box.top) && rowInked(box.top - 1);
+    const bool foot = box.bottom < height - 1 && rowInked(box.bottom) && rowInked(box.bottom + 1);
+    if (!top && !foot) return piece;
+    // The whole of each crossing mark, as far as half the tallest characters reach.
+    constexpr int kReach = 64;
+    const Box grown{box.left, top ? std::max(box.top - kReach, 0) : box.top, box.right,
+                    foot ? std::min(box.bottom + kReach, height - 1) : box.bottom};
+    BOX* around = boxCreate(grown.left, grown.top, grown.width(), grown.height());
+    Pix* wide = around ? pixClipRectangle(page, around, nullptr) : nullptr;
+    boxDestroy(&around);
+    Pix* ink = !wide ? nullptr : depth == 1 ? pixClone(wide) : pixThresholdToBinary(wide, 255);
+    pixDestroy(&wide);
+    PIXA* marks = nullptr;
+    BOXA* boxes = ink ? pixConnComp(ink, &marks, 8) : nullptr;
+    pixDestroy(&ink);
+    const int first = box.top - grown.top, last = box.bottom - grown.top;
+    for (l_int32 i = 0, n = boxes && marks ? boxaGetCount(boxes) : 0; i < n; ++i) {
+        l_int32 x = 0, y = 0, w = 0, h = 0;
+        boxaGetBoxGeometry(boxes, i, &x, &y, &w, &h);
+        const int inside = std::min(y + h - 1, last) - std::max(y, first) + 1;
+        if (inside <= 0 || inside * 2 >= h) continue;
+        // In the piece: the mark's rows from the block's top or foot.
+        const int from = std::max(y, first), to = std::min(y + h - 1, last);
+        Pix* mark = pixaGetPix(marks, i, L_CLONE);
+        BOX* part = boxCreate(0, from - y, w, to - from + 1);
+        Pix* cropped = mark && part ? pixClipRectangle(mark, part, nullptr) : nullptr;
+        if (cropped) {
+            if (depth == 1)
+                pixRasterop(piece, x, from - first, w, to - from + 1, PIX_DST & PIX_NOT(PIX_SRC), cropped, 0, 0);
+            else
+                pixSetMaskedGeneral(piece, cropped, 255, x, from - first);
+        }
+        pixDestroy(&cropped);
+        boxDestroy(&part);
+        pixDestroy(&mark);
+    }
+    boxaDestroy(&boxes);
+    pixaDestroy(&marks);
+    return piece;
+}
+
 bool TessEngine::recognise(Pix* page, const Box& boxIn, bool vertical, const CancelCheck& cancel,
                        std::vector<Line>& lines) {
     lines.clear();
@@ -143,9 +201,7 @@ bool TessEngine::read(Pix* page, const Box& box, tesseract::PageSegMode mode, co
     lines.clear();
     // The recogniser takes a copy of the picture it is given: only the
     // block's piece is given, and what it finds is moved back onto the page.
-    BOX* cut = boxCreate(box.left, box.top, box.width(), box.height());
-    Pix* piece = cut ? pixClipRectangle(page, cut, nullptr) : nullptr;
-    boxDestroy(&cut);
+    Pix* piece = pieceOf(page, box);
     if (!piece) return false;
     api.SetImage(piece);
     pixDestroy(&piece);

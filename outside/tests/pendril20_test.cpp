@@ -133,6 +133,27 @@ TEST(Pendril20, ReadsEnglishCleanAndNoisy) {
     EXPECT_TRUE(n.otherCaseOffered);
 }
 
+TEST(Pendril20, ABlockCutThroughTheLineAboveReadsNoStrayLine) {
+    // The cut between two blocks of a tilted page runs through the lower
+    // part of the last line above: the ends of its letters poke into the
+    // block below, which reads its own lines and nothing of them.
+    Page page = textPage(englishText(11, 1), 2480, 900, Style{});
+    ASSERT_FALSE(page.blocks.empty());
+    const TextBlock& block = page.blocks.front();
+    ASSERT_GE(block.lines.size(), 3u);
+    const int pitch = (block.rect.bottom - block.rect.top) / static_cast<int>(block.lines.size());
+    std::vector<_recblockeng> cut = blocksOf(page);
+    cut.resize(1);
+    cut[0].next = nullptr;
+    cut[0].top = static_cast<short>(block.rect.top + pitch * 3 / 5);
+    const Outcome o = recognise(page, cut);
+    ASSERT_TRUE(o.ok);
+    EXPECT_EQ(o.lines, static_cast<int>(block.lines.size()) - 1) << o.text;
+    std::string rest;
+    for (std::size_t i = 1; i < block.lines.size(); ++i) rest += block.lines[i] + "\n";
+    EXPECT_GE(charAccuracy(rest, o.text, true), 0.98) << o.text;
+}
+
 TEST(Pendril20, CallbacksAreOptionalAndCancelStops) {
     Page page = textPage(englishText(12, 1), 2480, 600, Style{});
     Outcome quiet = recognise(page, blocksOf(page), false);
