@@ -363,12 +363,11 @@ std::vector<std::string> GlyphShapes::lookalikes(const std::string& character, i
 std::vector<std::uint32_t> GlyphShapes::lookalikeTable() const {
     const std::size_t characters = set_.characters.size();
     std::vector<std::uint32_t> table(characters * kTableLookalikes, kNoLookalike);
-    std::vector<std::size_t> first(characters, set_.owner.size());
-    for (std::size_t e = set_.owner.size(); e-- > 0;) first[static_cast<std::size_t>(set_.owner[e])] = e;
     auto fill = [&](std::size_t from, std::size_t to) {
         for (std::size_t c = from; c < to; ++c) {
-            if (first[c] == set_.owner.size()) continue;
-            const std::vector<int> list = lookalikesOfEntry(first[c]);
+            const auto entry = firstEntry_.find(set_.characters[c]);
+            if (entry == firstEntry_.end()) continue;
+            const std::vector<int> list = lookalikesOfEntry(entry->second);
             for (std::size_t k = 0; k < list.size(); ++k) table[c * kTableLookalikes + k] = static_cast<std::uint32_t>(list[k]);
         }
     };

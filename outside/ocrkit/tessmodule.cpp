@@ -117,7 +117,6 @@ bool piecesOfOneLine(const std::vector<Line>& lines) {
     return true;
 }
 
-
 // The block's piece of the page for the recogniser. Marks that cross the
 // block's top or foot but lie mostly outside it (the ends of a neighbouring
 // block's lines on a tilted page) are left out: the line finder would take
