@@ -235,9 +235,15 @@ void COcrView::PaintImageArea(CDC* dc) {
     if (w <= 0 || h <= 0) return;
     CDC memory;
     memory.CreateCompatibleDC(dc);
-    CBitmap bitmap;
-    if (!bitmap.CreateCompatibleBitmap(dc, w, h)) return;
-    CBitmap* old = memory.SelectObject(&bitmap);
+    const bool reuse = m_paintBuffer.GetSafeHandle() && m_paintBufferSize.cx == w && m_paintBufferSize.cy == h;
+    if (!reuse) {
+        m_paintBuffer.DeleteObject();
+        m_paintBufferSize = SIZE{0, 0};
+        if (!m_paintBuffer.CreateCompatibleBitmap(dc, w, h)) return;
+        m_paintBufferSize = SIZE{w, h};
+    }
+    CBitmap* old = memory.SelectObject(&m_paintBuffer);
+    if (reuse) memory.FillSolidRect(0, 0, w, h, RGB(0, 0, 0));
     PageViewPaintInput input = PaintInput();
     input.kept = &m_keptPage;
     CPageViewRenderer::Paint(memory, m_controller, input);

@@ -142,6 +142,10 @@ private:
 
     CPageViewController m_controller;
     CKeptPageDrawing m_keptPage;
+    // The picture a paint is drawn into before it goes to the screen, kept
+    // from one paint to the next while the image area keeps its size.
+    CBitmap m_paintBuffer;
+    SIZE m_paintBufferSize{0, 0};
     CScrollBar m_wndVScroll, m_wndHScroll;
     // The printer of a running PrintTo; empty otherwise.
     std::string m_printTo;

@@ -420,9 +420,13 @@ QImage AfxBitmapImage(HBITMAP bitmap) {
 
 HBITMAP AfxBitmapFromImage(const QImage& image) {
     if (image.isNull()) return nullptr;
-    Bitmap* b = NewBitmap(image.width(), image.height(), 32);
+    Bitmap* b = NewBitmap(image.width(), image.height(), 32, NewPixels::None);
     if (!b) return nullptr;
     b->image = image.convertToFormat(QImage::Format_RGB32);
+    if (b->image.isNull()) {
+        delete b;
+        return nullptr;
+    }
     return static_cast<HBITMAP>(Register(b));
 }
 

@@ -107,7 +107,10 @@ void ReleaseIfDeleted(HGDIOBJ h);
 void ReleaseDeleted(const State& s);
 HDC RegisterDC(DC* dc);
 void UnregisterDC(DC* dc);
-Bitmap* NewBitmap(int width, int height, int bpp);
+// What a new bitmap's pixels start as: black, not set (every one is written
+// next) or none at all (the caller puts its own image in).
+enum class NewPixels { Black, Unset, None };
+Bitmap* NewBitmap(int width, int height, int bpp, NewPixels pixels = NewPixels::Black);
 std::vector<QRgb> GreyRamp();
 
 inline QRgb ToRgb(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QPolygon>
 
+#include <array>
 #include <cstring>
 #include <mutex>
 #include <unordered_set>
@@ -147,19 +148,20 @@ std::vector<QRgb> GreyRamp() {
     return p;
 }
 
-Bitmap* NewBitmap(int width, int height, int bpp) {
+Bitmap* NewBitmap(int width, int height, int bpp, NewPixels pixels) {
     if (width <= 0 || height <= 0 || width > 65535 || height > 65535) return nullptr;
     if (bpp != 1 && bpp != 8 && bpp != 24 && bpp != 32) return nullptr;
     auto* b = new Bitmap;
     b->bpp = bpp;
     if (bpp == 1) b->palette = {qRgb(0, 0, 0), qRgb(255, 255, 255)};
     if (bpp == 8) b->palette = GreyRamp();
+    if (pixels == NewPixels::None) return b;
     b->image = QImage(width, height, QImage::Format_RGB32);
     if (b->image.isNull()) {
         delete b;
         return nullptr;
     }
-    b->image.fill(qRgb(0, 0, 0));
+    if (pixels == NewPixels::Black) b->image.fill(qRgb(0, 0, 0));
     return b;
 }
 
@@ -460,7 +462,8 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
     if (planes != 1) return nullptr;
     if ((width == 0 || height == 0) && width >= 0 && height >= 0) return CreateBitmap(1, 1, 1, 1, nullptr);
-    Bitmap* b = NewBitmap(width, height, static_cast<int>(bitsPerPixel));
+    // Given bits set every pixel.
+    Bitmap* b = NewBitmap(width, height, static_cast<int>(bitsPerPixel), bits ? NewPixels::Unset : NewPixels::Black);
     if (!b) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -498,19 +501,35 @@ LONG SetBitmapBits(HBITMAP bitmap, DWORD bytes, const void* bits) {
     const size_t stride = static_cast<size_t>(((w * b->bpp + 15) / 16) * 2);
     const auto* p = static_cast<const BYTE*>(bits);
     int rows = static_cast<int>(std::min(static_cast<size_t>(h), bytes / stride));
+    // Each pixel value's colour looked up once (a line strip is millions of pixels).
+    std::array<QRgb, 256> colours{};
+    if (b->bpp == 8)
+        for (size_t i = 0; i < colours.size(); ++i)
+            // An index past a short palette (a 16-colour DIB's) shows as its first colour.
+            colours[i] = i < b->palette.size() ? b->palette[i] : b->palette[0];
     for (int y = 0; y < rows; ++y) {
         const BYTE* src = p + stride * static_cast<size_t>(y);
         auto* dst = reinterpret_cast<QRgb*>(b->image.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            switch (b->bpp) {
-            case 1: dst[x] = b->palette[(src[x / 8] >> (7 - x % 8)) & 1]; break;
-            case 8:
-                // An index past a short palette (a 16-colour DIB's) shows as its first colour.
-                dst[x] = src[x] < b->palette.size() ? b->palette[src[x]] : b->palette[0];
-                break;
-            case 24: dst[x] = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]); break;
-            default: dst[x] = qRgb(src[4 * x + 2], src[4 * x + 1], src[4 * x]); break;
+        switch (b->bpp) {
+        case 1: {
+            const QRgb colour[2] = {b->palette[0], b->palette[1]};
+            int x = 0;
+            for (; x + 8 <= w; x += 8) {
+                const BYTE eight = src[x / 8];
+                for (int k = 0; k < 8; ++k) dst[x + k] = colour[(eight >> (7 - k)) & 1];
             }
+            for (; x < w; ++x) dst[x] = colour[(src[x / 8] >> (7 - x % 8)) & 1];
+            break;
+        }
+        case 8:
+            for (int x = 0; x < w; ++x) dst[x] = colours[src[x]];
+            break;
+        case 24:
+            for (int x = 0; x < w; ++x) dst[x] = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
+            break;
+        default:
+            for (int x = 0; x < w; ++x) dst[x] = qRgb(src[4 * x + 2], src[4 * x + 1], src[4 * x]);
+            break;
         }
     }
     return static_cast<LONG>(stride * static_cast<size_t>(rows));
@@ -567,7 +586,7 @@ HBITMAP CreateDIBitmapFromPacked(const void* packed, size_t size) {
     QImage image = AfxDibToImage(packed, size);
     if (image.isNull()) return nullptr;
     int bpp = layout.bitCount == 1 ? 1 : layout.bitCount <= 8 ? 8 : 24;
-    Bitmap* b = NewBitmap(image.width(), image.height(), bpp);
+    Bitmap* b = NewBitmap(image.width(), image.height(), bpp, NewPixels::None);
     if (!b) return nullptr;
     if (bpp == 8) {
         b->palette.clear();
@@ -577,6 +596,10 @@ HBITMAP CreateDIBitmapFromPacked(const void* packed, size_t size) {
     // A monochrome bitmap keeps black for 0 bits and white for 1 bits whatever
     // the DIB's two colours were: its pixels are brought to the nearer of the two.
     b->image = image.convertToFormat(QImage::Format_RGB32);
+    if (b->image.isNull()) {
+        delete b;
+        return nullptr;
+    }
     if (bpp == 1) Requantize(b, b->image.rect());
     return static_cast<HBITMAP>(Register(b));
 }

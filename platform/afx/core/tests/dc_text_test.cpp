@@ -189,6 +189,19 @@ TEST(Bitmaps, DibPalettesShorterThanTheDepthAndInvertedMonochrome) {
     ASSERT_EQ(m.GetBitmapBits(4, got), 4u);
     EXPECT_EQ(std::memcmp(got, set, 4), 0) << "bits set are the bits read";
     dc.SelectObject(old);
+
+    // Rows of 13 pixels (padded to 16 bits): the last five of a row come
+    // from the high bits of its second byte.
+    const BYTE rows[4] = {0xA5, 0x58, 0x5A, 0xA7};
+    CBitmap odd;
+    ASSERT_TRUE(odd.CreateBitmap(13, 2, 1, 1, rows));
+    old = dc.SelectObject(&odd);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 13; ++x) {
+            const bool white = (rows[2 * y + x / 8] >> (7 - x % 8)) & 1;
+            EXPECT_EQ(dc.GetPixel(x, y), white ? kWhite : kBlack) << "x " << x << ", y " << y;
+        }
+    dc.SelectObject(old);
 }
 
 namespace {
