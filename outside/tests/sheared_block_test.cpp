@@ -255,3 +255,25 @@ TEST(ShearedBlock, ThinStrokesAreToldFromPrintedOnesAndThickenedTogether) {
     EXPECT_EQ(on.left, kBlock.left + 50);
     EXPECT_EQ(on.top, kBlock.top + 70);
 }
+
+TEST(ShearedBlock, HairlinesAreStrokesNarrowBesideTheCharacters) {
+    // Rows of square characters drawn as frames with strokes two pixels wide.
+    auto frames = [](int side) {
+        Page p;
+        for (int k = 0; k < 40; ++k) {
+            const int x0 = 20 + (k % 8) * (side + 12), y0 = 20 + (k / 8) * (side + 20);
+            for (int a = 0; a < side; ++a)
+                for (int t = 0; t < 2; ++t) {
+                    p.set(x0 + a, y0 + t), p.set(x0 + a, y0 + side - 1 - t);
+                    p.set(x0 + t, y0 + a), p.set(x0 + side - 1 - t, y0 + a);
+                }
+        }
+        return p;
+    };
+    // The same strokes are hairlines on large characters and not on small
+    // ones, where a pixel more would close the gaps between them.
+    EXPECT_TRUE(tresk::hairlineStrokes(frames(50).view(), kBlock));
+    EXPECT_FALSE(tresk::hairlineStrokes(frames(20).view(), kBlock));
+    EXPECT_FALSE(tresk::hairlineStrokes(Page{}.view(), kBlock));
+    EXPECT_FALSE(tresk::hairlineStrokes(ocrkit::PlaneView{}, kBlock));
+}

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "outside/ocrkit/chain.h"
 #include "outside/ocrkit/slant.h"
@@ -23,6 +24,10 @@ constexpr double kLeastDrift = 4.0;
 // pixels wide, which a light scan breaks into pieces (a printed page's
 // strokes at 300 dpi give 2 and more).
 constexpr double kThinStrokes = 1.6;
+
+// Mean width of the black runs along the rows, as a share of the typical
+// character size, below which strokes count as hairlines.
+constexpr double kHairlineShare = 0.1;
 
 }  // namespace
 
@@ -133,6 +138,28 @@ double inkPerEdge(const ocrkit::PlaneView& page, const ocrkit::Box& boxIn) {
 bool thinStrokes(const ocrkit::PlaneView& page, const ocrkit::Box& box) {
     const double perEdge = inkPerEdge(page, box);
     return perEdge > 0 && perEdge < kThinStrokes;
+}
+
+bool hairlineStrokes(const ocrkit::PlaneView& page, const ocrkit::Box& boxIn) {
+    const ocrkit::Box box = page.clip(boxIn);
+    if (box.empty() || !page.bits) return false;
+    long runs = 0, runPixels = 0;
+    for (int y = box.top; y <= box.bottom; ++y) {
+        int run = 0;
+        for (int x = box.left; x <= box.right; ++x) {
+            if (page.black(x, y)) {
+                ++run;
+                continue;
+            }
+            if (run) ++runs, runPixels += run, run = 0;
+        }
+        if (run) ++runs, runPixels += run;
+    }
+    if (runs == 0) return false;
+    std::vector<ocrkit::Component> comps = ocrkit::components(page, box);
+    std::erase_if(comps, ocrkit::isSpeck);
+    const int size = ocrkit::typicalCharSize(comps);
+    return static_cast<double>(runPixels) < kHairlineShare * static_cast<double>(size) * static_cast<double>(runs);
 }
 
 double columnSlant(const ocrkit::PlaneView& page, const ocrkit::Box& boxIn) {

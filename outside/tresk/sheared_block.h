@@ -66,4 +66,11 @@ double inkPerEdge(const ocrkit::PlaneView& page, const ocrkit::Box& box);
 // shapes then read a thickened copy better.
 bool thinStrokes(const ocrkit::PlaneView& page, const ocrkit::Box& box);
 
+// Whether the strokes in a box are hairlines beside the size of its
+// characters (a serif face's thin strokes at a large size): widening them by
+// a pixel keeps the gaps between strokes open. Where the strokes are a tenth
+// of the characters' size or more (a sans face, a small size), widening runs
+// them together.
+bool hairlineStrokes(const ocrkit::PlaneView& page, const ocrkit::Box& box);
+
 }  // namespace tresk

@@ -177,9 +177,12 @@ OUTSIDE_EXPORT _regioninfo* OR_CHN40_Recog(_seg_regioninfo* seg, void* plane, sh
         // Columns that lean on a slanted page are read on a copy of the
         // block sheared upright, and the results taken back onto the page;
         // thin strokes that a light scan broke are thickened on the copy,
-        // in vertical and horizontal blocks alike.
+        // in vertical and horizontal blocks alike. Where the page's grey is
+        // read, its shades keep thin strokes whole: only hairlines are
+        // read thickened there.
         const double slant = s->bVertical ? tresk::columnSlant(locked.view(), box) : 0.0;
-        const bool thin = tresk::thinStrokes(locked.view(), box);
+        const bool thin = tresk::thinStrokes(locked.view(), box) &&
+                          (pixGetDepth(pix) != 8 || tresk::hairlineStrokes(locked.view(), box));
         if (slant != 0.0 || thin) {
             tresk::ShearedBlock sheared(locked.view(), box, slant, thin);
             Pix* blockPix = ocrkit::toPix(sheared.view(), 3);
