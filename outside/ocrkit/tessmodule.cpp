@@ -1,6 +1,8 @@
 // The recognition module: Tesseract behind the ocrkit::Engine interface.
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <leptonica/allheaders.h>
 #include <memory>
 #include <string>
@@ -8,6 +10,7 @@
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
+#include "outside/ocrkit/slant.h"
 #include "outside/ocrkit/tess.h"
 
 namespace ocrkit {
@@ -117,44 +120,147 @@ bool piecesOfOneLine(const std::vector<Line>& lines) {
     return true;
 }
 
-// The block's piece of the page for the recogniser. Marks that cross the
-// block's top or foot but lie mostly outside it (the ends of a neighbouring
-// block's lines on a tilted page) are left out: the line finder would take
-// such a strip for a line of its own and mix up the rows under it.
-Pix* pieceOf(Pix* page, const Box& box) {
-    BOX* cut = boxCreate(box.left, box.top, box.width(), box.height());
-    Pix* piece = cut ? pixClipRectangle(page, cut, nullptr) : nullptr;
-    boxDestroy(&cut);
-    const int depth = piece ? pixGetDepth(piece) : 0, height = pixGetHeight(page);
-    if (depth != 1 && depth != 8) return piece;
+// How the lines around a block of rows part on a tilted page, from the
+// boxes of the marks in a region around the block whose rows first..last
+// are the block's: on such a page a rectangle around the block takes in the
+// end of the neighbours' lines and cuts its own. A line is the block's when
+// its middle lies in the block's rows. `away` holds the neighbours' lines;
+// top..bottom are the rows the block's own lines reach. Nothing changes on
+// an upright page or where too few characters tell the slant.
+struct LinesAround {
+    // A neighbour's line: its columns and its rows on the page turned
+    // upright (row - slope * column).
+    struct Away {
+        int left = 0, right = -1;
+        double top = 0, bottom = 0;
+    };
+    std::vector<Away> away;
+    double slope = 0;
+    int top = 0, bottom = -1;
+};
+
+LinesAround linesAround(BOXA* boxes, int first, int last, int blockWidth) {
+    const l_int32 n = boxaGetCount(boxes);
+    LinesAround out;
+    out.top = first, out.bottom = last;
+    std::vector<Component> comps;
+    for (l_int32 i = 0; i < n; ++i) {
+        l_int32 x = 0, y = 0, w = 0, h = 0;
+        boxaGetBoxGeometry(boxes, i, &x, &y, &w, &h);
+        Component c{Box{x, y, x + w - 1, y + h - 1}, w * h};
+        if (!isSpeck(c)) comps.push_back(c);
+    }
+    const int size = typicalCharSize(comps);
+    const double t = std::tan(measureSlant(comps, size) * std::numbers::pi / 180.0);
+    if (std::abs(t) * blockWidth < size / 2.0) return out;
+    out.slope = t;
+    // Characters in order of their height on the page turned upright; a
+    // line ends where the next character stands clearly lower.
+    auto upright = [&](const Component& c) {
+        return (c.box.top + c.box.bottom) / 2.0 - t * (c.box.left + c.box.right) / 2.0;
+    };
+    std::vector<std::size_t> order;
+    for (std::size_t k = 0; k < comps.size(); ++k)
+        if (std::max(comps[k].box.width(), comps[k].box.height()) <= 3 * size) order.push_back(k);
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return upright(comps[a]) < upright(comps[b]); });
+    for (std::size_t from = 0; from < order.size();) {
+        std::size_t to = from + 1;
+        while (to < order.size() && upright(comps[order[to]]) - upright(comps[order[to - 1]]) <= 0.4 * size) ++to;
+        Box line = comps[order[from]].box;
+        LinesAround::Away band{line.left, line.right, 1e9, -1e9};
+        double sum = 0;
+        for (std::size_t k = from; k < to; ++k) {
+            const Box& b = comps[order[k]].box;
+            line = Box{std::min(line.left, b.left), std::min(line.top, b.top), std::max(line.right, b.right),
+                       std::max(line.bottom, b.bottom)};
+            const double shift = t * (b.left + b.right) / 2.0;
+            band.top = std::min(band.top, b.top - shift);
+            band.bottom = std::max(band.bottom, b.bottom - shift);
+            sum += upright(comps[order[k]]);
+        }
+        const double middle = sum / static_cast<double>(to - from) + t * (line.left + line.right) / 2.0;
+        if (middle < first || middle > last) {
+            band.left = line.left, band.right = line.right;
+            out.away.push_back(band);
+        } else {
+            out.top = std::min(out.top, line.top);
+            out.bottom = std::max(out.bottom, line.bottom);
+        }
+        from = to;
+    }
+    return out;
+}
+
+// The block's piece of the page for the recogniser, and the page row of its
+// top. On a tilted page the piece takes in the whole of the block's own
+// lines and leaves out the neighbours' lines that run into it. Marks that
+// cross the piece's top or foot but lie mostly outside it are left out: the
+// line finder would take such a strip for a line of its own and mix up the
+// rows under it.
+Pix* pieceOf(Pix* page, const Box& box, bool rows, int& pieceTop) {
+    pieceTop = box.top;
+    const int depth = pixGetDepth(page), height = pixGetHeight(page);
+    auto clip = [&](int top, int bottom) {
+        BOX* cut = boxCreate(box.left, top, box.width(), bottom - top + 1);
+        Pix* p = cut ? pixClipRectangle(page, cut, nullptr) : nullptr;
+        boxDestroy(&cut);
+        return p;
+    };
+    if (depth != 1 && depth != 8) return clip(box.top, box.bottom);
+    // The marks around the block, as far as half the tallest characters
+    // reach: on grey, for the lines, what is clearly darker than the paper,
+    // and for what crosses the piece's edges, all its shading.
+    constexpr int kReach = 64, kInkLevel = 128;
+    const Box grown{box.left, std::max(box.top - kReach, 0), box.right, std::min(box.bottom + kReach, height - 1)};
+    Pix* wide = clip(grown.top, grown.bottom);
+    auto marksOf = [&](int level, PIXA** marks) -> BOXA* {
+        Pix* ink = !wide ? nullptr : depth == 1 ? pixClone(wide) : pixThresholdToBinary(wide, level);
+        BOXA* boxes = ink ? pixConnComp(ink, marks, 8) : nullptr;
+        pixDestroy(&ink);
+        return boxes;
+    };
+    LinesAround lines;
+    lines.top = box.top - grown.top, lines.bottom = box.bottom - grown.top;
+    if (rows) {
+        BOXA* boxes = marksOf(kInkLevel, nullptr);
+        if (boxes) lines = linesAround(boxes, lines.top, lines.bottom, box.width());
+        boxaDestroy(&boxes);
+    }
+    const int first = lines.top, last = lines.bottom;
+    pieceTop = grown.top + first;
+    Pix* piece = clip(grown.top + first, grown.top + last);
+    if (!piece) {
+        pixDestroy(&wide);
+        return nullptr;
+    }
+    // The neighbours' lines go with the specks and shading along them.
+    constexpr double kBandMargin = 2.0;
+    for (const LinesAround::Away& band : lines.away)
+        for (int x = std::max(band.left - 2, 0); x <= std::min(band.right + 2, box.width() - 1); ++x) {
+            const int from = std::max(static_cast<int>(std::floor(band.top + lines.slope * x - kBandMargin)), first);
+            const int to = std::min(static_cast<int>(std::ceil(band.bottom + lines.slope * x + kBandMargin)), last);
+            for (int y = from; y <= to; ++y) pixSetPixel(piece, x, y - first, depth == 1 ? 0 : 255);
+        }
+
     auto rowInked = [&](int y) {
-        const l_uint32* row = pixGetData(page) + static_cast<std::size_t>(y) * static_cast<std::size_t>(pixGetWpl(page));
-        for (int x = box.left; x <= box.right; ++x)
+        const l_uint32* row =
+            pixGetData(wide) + static_cast<std::size_t>(y) * static_cast<std::size_t>(pixGetWpl(wide));
+        for (int x = 0; x < box.width(); ++x)
             if (depth == 1 ? GET_DATA_BIT(row, x) != 0 : GET_DATA_BYTE(row, x) != 255) return true;
         return false;
     };
-    const bool top = box.top > 0 && rowInked(box.top) && rowInked(box.top - 1);
-    const bool foot = box.bottom < height - 1 && rowInked(box.bottom) && rowInked(box.bottom + 1);
-    if (!top && !foot) return piece;
-    // The whole of each crossing mark, as far as half the tallest characters reach.
-    constexpr int kReach = 64;
-    const Box grown{box.left, top ? std::max(box.top - kReach, 0) : box.top, box.right,
-                    foot ? std::min(box.bottom + kReach, height - 1) : box.bottom};
-    BOX* around = boxCreate(grown.left, grown.top, grown.width(), grown.height());
-    Pix* wide = around ? pixClipRectangle(page, around, nullptr) : nullptr;
-    boxDestroy(&around);
-    Pix* ink = !wide ? nullptr : depth == 1 ? pixClone(wide) : pixThresholdToBinary(wide, 255);
-    pixDestroy(&wide);
+    const bool top = first > 0 && rowInked(first) && rowInked(first - 1);
+    const bool foot = last < grown.height() - 1 && rowInked(last) && rowInked(last + 1);
     PIXA* marks = nullptr;
-    BOXA* boxes = ink ? pixConnComp(ink, &marks, 8) : nullptr;
-    pixDestroy(&ink);
-    const int first = box.top - grown.top, last = box.bottom - grown.top;
+    BOXA* boxes = top || foot ? marksOf(255, &marks) : nullptr;
+    pixDestroy(&wide);
     for (l_int32 i = 0, n = boxes && marks ? boxaGetCount(boxes) : 0; i < n; ++i) {
         l_int32 x = 0, y = 0, w = 0, h = 0;
         boxaGetBoxGeometry(boxes, i, &x, &y, &w, &h);
         const int inside = std::min(y + h - 1, last) - std::max(y, first) + 1;
         if (inside <= 0 || inside * 2 >= h) continue;
-        // In the piece: the mark's rows from the block's top or foot.
+        // In the piece: the mark's rows from the piece's top or foot.
         const int from = std::max(y, first), to = std::min(y + h - 1, last);
         Pix* mark = pixaGetPix(marks, i, L_CLONE);
         BOX* part = boxCreate(0, from - y, w, to - from + 1);
@@ -200,7 +306,8 @@ bool TessEngine::read(Pix* page, const Box& box, tesseract::PageSegMode mode, co
     lines.clear();
     // The recogniser takes a copy of the picture it is given: only the
     // block's piece is given, and what it finds is moved back onto the page.
-    Pix* piece = pieceOf(page, box);
+    int pieceTop = box.top;
+    Pix* piece = pieceOf(page, box, mode != tesseract::PSM_SINGLE_BLOCK_VERT_TEXT, pieceTop);
     if (!piece) return false;
     api.SetImage(piece);
     pixDestroy(&piece);
@@ -252,9 +359,9 @@ bool TessEngine::read(Pix* page, const Box& box, tesseract::PageSegMode mode, co
         std::erase_if(l.words, [](const Word& w) { return w.symbols.empty(); });
     std::erase_if(lines, [](const Line& l) { return l.words.empty(); });
     for (Line& l : lines) {
-        l.box = moved(l.box, box.left, box.top);
+        l.box = moved(l.box, box.left, pieceTop);
         for (Word& w : l.words)
-            for (Symbol& sym : w.symbols) sym.box = moved(sym.box, box.left, box.top);
+            for (Symbol& sym : w.symbols) sym.box = moved(sym.box, box.left, pieceTop);
     }
     it.reset();
     api.Clear();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <cctype>
 
 #include <string>
@@ -152,6 +154,40 @@ TEST(Pendril20, ABlockCutThroughTheLineAboveReadsNoStrayLine) {
     std::string rest;
     for (std::size_t i = 1; i < block.lines.size(); ++i) rest += block.lines[i] + "\n";
     EXPECT_GE(charAccuracy(rest, o.text, true), 0.98) << o.text;
+}
+
+TEST(Pendril20, ABlockOfATiltedPageReadsItsOwnLineWholeAndNothingOfTheNext) {
+    // On a page turned by two degrees a block's box ends a little below the
+    // middle of a paragraph's first line: towards the right the line's lower
+    // half lies below the box, towards the left the top of the line under it
+    // pokes into the box. The block reads the whole first line and nothing
+    // of the second.
+    constexpr double kDegrees = 2.0;
+    constexpr int kWidth = 2480, kHeight = 1100;
+    Page page = textPage(englishText(11, 2), kWidth, kHeight, Style{50, kDegrees});
+    ASSERT_GE(page.blocks.size(), 2u);
+    const TextBlock& block = page.blocks[1];
+    ASSERT_GE(block.lines.size(), 3u);
+    const double turn = kDegrees * std::numbers::pi / 180.0;
+    auto turned = [&](double x, double y) {
+        const double dx = x - kWidth / 2.0, dy = y - kHeight / 2.0;
+        return std::pair{kWidth / 2.0 + dx * std::cos(turn) - dy * std::sin(turn),
+                         kHeight / 2.0 + dx * std::sin(turn) + dy * std::cos(turn)};
+    };
+    double left = kWidth, right = 0, top = kHeight;
+    for (int x : {block.rect.left, block.rect.right})
+        for (int y : {block.rect.top, block.rect.bottom}) {
+            const auto [tx, ty] = turned(x, y);
+            left = std::min(left, tx), right = std::max(right, tx), top = std::min(top, ty);
+        }
+    const int pitch = (block.rect.bottom - block.rect.top) / static_cast<int>(block.lines.size());
+    const double middle = turned((block.rect.left + block.rect.right) / 2.0, block.rect.top + pitch / 2.0).second;
+    std::vector<_recblockeng> cut{{static_cast<short>(top - 10), static_cast<short>(middle + 20),
+                                   static_cast<short>(left - 10), static_cast<short>(right + 10), nullptr}};
+    const Outcome o = recognise(page, cut);
+    ASSERT_TRUE(o.ok);
+    EXPECT_EQ(o.lines, 1) << o.text;
+    EXPECT_GE(charAccuracy(block.lines.front() + "\n", o.text, true), 0.97) << o.text;
 }
 
 TEST(Pendril20, CallbacksAreOptionalAndCancelStops) {
