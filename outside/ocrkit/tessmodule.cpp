@@ -52,10 +52,6 @@ Box iteratorBox(const tesseract::PageIterator& it, tesseract::PageIteratorLevel 
     return Box{l, t, r - 1, b - 1};
 }
 
-Box moved(const Box& b, int dx, int dy) {
-    return b.empty() ? b : Box{b.left + dx, b.top + dy, b.right + dx, b.bottom + dy};
-}
-
 std::string takeText(char* s) {
     std::string out = s ? s : "";
     delete[] s;
@@ -192,14 +188,29 @@ LinesAround linesAround(BOXA* boxes, int first, int last, int blockWidth) {
     return out;
 }
 
-// The block's piece of the page for the recogniser, and the page row of its
-// top. On a tilted page the piece takes in the whole of the block's own
+// Where a block's piece lies on the page: the page row of its top, and the
+// slope its columns were moved by (each by slope * (column - column0)).
+struct Placement {
+    int top = 0;
+    double slope = 0;
+    int column = 0;
+    // A box read on the piece, on the page (the piece's left column at `left`).
+    Box onPage(const Box& b, int left) const {
+        if (b.empty()) return b;
+        const double a = slope * (b.left - column), z = slope * (b.right - column);
+        return Box{b.left + left, top + static_cast<int>(std::floor(b.top + std::min(a, z))), b.right + left,
+                   top + static_cast<int>(std::ceil(b.bottom + std::max(a, z)))};
+    }
+};
+
+// The block's piece of the page for the recogniser, and where it lies. On a
+// tilted page its lines are levelled. On a tilted page the piece takes in the whole of the block's own
 // lines and leaves out the neighbours' lines that run into it. Marks that
 // cross the piece's top or foot but lie mostly outside it are left out: the
 // line finder would take such a strip for a line of its own and mix up the
 // rows under it.
-Pix* pieceOf(Pix* page, const Box& box, bool rows, int& pieceTop) {
-    pieceTop = box.top;
+Pix* pieceOf(Pix* page, const Box& box, bool rows, Placement& placed) {
+    placed = Placement{box.top, 0, 0};
     const int depth = pixGetDepth(page), height = pixGetHeight(page);
     auto clip = [&](int top, int bottom) {
         BOX* cut = boxCreate(box.left, top, box.width(), bottom - top + 1);
@@ -228,7 +239,7 @@ Pix* pieceOf(Pix* page, const Box& box, bool rows, int& pieceTop) {
         boxaDestroy(&boxes);
     }
     const int first = lines.top, last = lines.bottom;
-    pieceTop = grown.top + first;
+    placed.top = grown.top + first;
     Pix* piece = clip(grown.top + first, grown.top + last);
     if (!piece) {
         pixDestroy(&wide);
@@ -277,7 +288,21 @@ Pix* pieceOf(Pix* page, const Box& box, bool rows, int& pieceTop) {
     }
     boxaDestroy(&boxes);
     pixaDestroy(&marks);
-    return piece;
+    if (lines.slope == 0) return piece;
+    // The lines levelled: each column moved up or down by the slope, about
+    // the middle one, with room above and below for the columns moved out.
+    const int width = pixGetWidth(piece);
+    const int room = static_cast<int>(std::ceil(std::abs(lines.slope) * width / 2.0)) + 2;
+    Pix* roomy = pixAddBorderGeneral(piece, 0, 0, room, room, depth == 1 ? 0 : 255);
+    const float angle = static_cast<float>(-std::atan(lines.slope));
+    Pix* level = !roomy ? nullptr
+                 : depth == 8 ? pixVShearLI(roomy, width / 2, angle, L_BRING_IN_WHITE)
+                              : pixVShear(nullptr, roomy, width / 2, angle, L_BRING_IN_WHITE);
+    pixDestroy(&roomy);
+    if (!level) return piece;
+    pixDestroy(&piece);
+    placed = Placement{placed.top - room, lines.slope, width / 2};
+    return level;
 }
 
 bool TessEngine::recognise(Pix* page, const Box& boxIn, bool vertical, const CancelCheck& cancel,
@@ -306,8 +331,8 @@ bool TessEngine::read(Pix* page, const Box& box, tesseract::PageSegMode mode, co
     lines.clear();
     // The recogniser takes a copy of the picture it is given: only the
     // block's piece is given, and what it finds is moved back onto the page.
-    int pieceTop = box.top;
-    Pix* piece = pieceOf(page, box, mode != tesseract::PSM_SINGLE_BLOCK_VERT_TEXT, pieceTop);
+    Placement placed;
+    Pix* piece = pieceOf(page, box, mode != tesseract::PSM_SINGLE_BLOCK_VERT_TEXT, placed);
     if (!piece) return false;
     api.SetImage(piece);
     pixDestroy(&piece);
@@ -359,9 +384,9 @@ bool TessEngine::read(Pix* page, const Box& box, tesseract::PageSegMode mode, co
         std::erase_if(l.words, [](const Word& w) { return w.symbols.empty(); });
     std::erase_if(lines, [](const Line& l) { return l.words.empty(); });
     for (Line& l : lines) {
-        l.box = moved(l.box, box.left, pieceTop);
+        l.box = placed.onPage(l.box, box.left);
         for (Word& w : l.words)
-            for (Symbol& sym : w.symbols) sym.box = moved(sym.box, box.left, pieceTop);
+            for (Symbol& sym : w.symbols) sym.box = placed.onPage(sym.box, box.left);
     }
     it.reset();
     api.Clear();
