@@ -204,8 +204,8 @@ struct Placement {
 };
 
 // The block's piece of the page for the recogniser, and where it lies. On a
-// tilted page its lines are levelled. On a tilted page the piece takes in the whole of the block's own
-// lines and leaves out the neighbours' lines that run into it. Marks that
+// tilted page the piece takes in the whole of the block's own lines, leaves
+// out the neighbours' lines that run into it, and is levelled. Marks that
 // cross the piece's top or foot but lie mostly outside it are left out: the
 // line finder would take such a strip for a line of its own and mix up the
 // rows under it.
