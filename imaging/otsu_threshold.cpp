@@ -1,5 +1,7 @@
 #include "imaging/otsu_threshold.h"
 
+#include <algorithm>
+
 int BetweenClassThreshold(const DWORD* hist, int first, int last) {
     double totalCount = 0, totalSum = 0;
     for (int k = first; k <= last; ++k) {
@@ -26,4 +28,32 @@ int BetweenClassThreshold(const DWORD* hist, int first, int last) {
 int OtsuThreshold(const DWORD hist[256], DWORD n) {
     if (n == 0) return 0;
     return BetweenClassThreshold(hist, 0, 255);
+}
+
+int StrokeKeepingThreshold(const DWORD hist[256], int threshold) {
+    if (threshold <= 0 || threshold >= 255) return threshold;
+    double paperCount = 0, inkCount = 0;
+    for (int v = 0; v < 256; ++v) (v > threshold ? paperCount : inkCount) += hist[v];
+    // Print: paper around a minority of ink, not two even classes.
+    if (inkCount <= 0 || paperCount < 2 * inkCount) return threshold;
+    // The paper: the median level above the threshold.
+    int paper = 255;
+    double seen = 0;
+    for (int v = threshold + 1; v < 256; ++v) {
+        seen += hist[v];
+        if (seen * 2 >= paperCount) {
+            paper = v;
+            break;
+        }
+    }
+    // The ink: the mean of the darkest quarter of the pixels at or below it.
+    double wanted = inkCount / 4, sum = 0, taken = 0;
+    for (int v = 0; v <= threshold && wanted > 0; ++v) {
+        const double take = std::min<double>(hist[v], wanted);
+        sum += take * v;
+        taken += take;
+        wanted -= take;
+    }
+    const int ink = taken > 0 ? static_cast<int>(sum / taken) : 0;
+    return std::min(threshold, (paper + ink) / 2);
 }

@@ -10,3 +10,8 @@ int BetweenClassThreshold(const DWORD* hist, int first, int last);
 
 // The threshold over all 256 levels of a histogram of n pixels (0 when n is 0).
 int OtsuThreshold(const DWORD hist[256], DWORD n);
+
+// A threshold no higher than `threshold` (one of the above) for dark ink on
+// light paper, that keeps the strokes of blurred print as wide as they are:
+// the level half way between the paper's and the ink's.
+int StrokeKeepingThreshold(const DWORD hist[256], int threshold);

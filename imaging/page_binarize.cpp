@@ -321,11 +321,13 @@ void histogramAgainstPaper(const ChannelRows& rows, int width, int height, const
 
 // The trimmed threshold of a colour channel counted with its paper brought
 // to the brightest level (0 and 255 become 128, as for the channel choice).
-int thresholdAgainstPaper(const ChannelRows& rows, int width, int height, const PaperLight& light, int bands) {
+int thresholdAgainstPaper(const ChannelRows& rows, int width, int height, const PaperLight& light, int bands,
+                          bool keepStrokes) {
     DWORD hist[256] = {};
     histogramAgainstPaper(rows, width, height, light, bands, hist);
     const int t = CPageImage::HistogramThreshold(hist);
-    return t == 0 || t == 255 ? 128 : t;
+    if (t == 0 || t == 255) return 128;
+    return keepStrokes ? StrokeKeepingThreshold(hist, t) : t;
 }
 
 // The channel that separates ink from paper best, with its threshold and polarity.
@@ -336,7 +338,7 @@ struct ChannelChoice {
     bool inBand = false;
 };
 
-ChannelChoice chooseChannel(const DWORD hist[3][256]) {
+ChannelChoice chooseChannel(const DWORD hist[3][256], bool keepStrokes = false) {
     ChannelChoice choice;
     double ratio[3];
     int threshold[3];
@@ -363,6 +365,7 @@ ChannelChoice chooseChannel(const DWORD hist[3][256]) {
     choice.channel = best;
     choice.threshold = threshold[best];
     choice.lightInk = lightInk[best];
+    if (keepStrokes && !choice.lightInk) choice.threshold = StrokeKeepingThreshold(hist[best], choice.threshold);
     return choice;
 }
 
@@ -448,7 +451,7 @@ int CPageImage::BinarizeGrayRect(int left, int top, int right, int bottom, int t
     if (m_nBitCount != 8 || !m_hDib) return -1;
     SourceBitmap src(m_hDib);
     if (!src.valid || src.layout.bitCount != 8) return -1;
-    const bool automatic = threshold < 0;
+    const bool automatic = threshold < 0, keepStrokes = threshold == kStrokeKeepingThreshold;
     threshold = std::min(threshold, 255);
     const int width = std::min(m_nWidth, src.layout.width), height = std::min(m_nHeight, src.layout.height);
     if (!clipToPage(left, top, right, bottom, width, height)) return automatic ? -1 : threshold;
@@ -469,6 +472,7 @@ int CPageImage::BinarizeGrayRect(int left, int top, int right, int bottom, int t
             DWORD hist[256] = {};
             histogramAgainstPaper(rows, w, h, light, bands, hist);
             threshold = BetweenClassThreshold(hist, 0, 255);
+            if (keepStrokes) threshold = StrokeKeepingThreshold(hist, threshold);
             // The whole bytes of each row, their pixels outside the rectangle
             // taking the limits of its nearest edge.
             const int x0 = left / 8 * 8, x1 = std::min(width, right / 8 * 8 + 8);
@@ -487,6 +491,7 @@ int CPageImage::BinarizeGrayRect(int left, int top, int right, int bottom, int t
         DWORD hist[256] = {};
         for (const LevelCounts& c : counts) c.AddTo(hist);
         threshold = BetweenClassThreshold(hist, 0, 255);
+        if (keepStrokes) threshold = StrokeKeepingThreshold(hist, threshold);
     }
     BYTE ink[256];
     for (int v = 0; v < 256; ++v) ink[v] = v <= threshold ? 1 : 0;
@@ -517,7 +522,7 @@ BOOL CPageImage::BinarizeColor() {
     const ChannelRows rows{src.layout.Row(0) + choice.channel, -static_cast<std::ptrdiff_t>(src.layout.stride), 3};
     if (!choice.lightInk) light.Measure(rows, width, height, paperCell(PageResolution()));
     if (light.Uneven()) {
-        choice.threshold = thresholdAgainstPaper(rows, width, height, light, bands);
+        choice.threshold = thresholdAgainstPaper(rows, width, height, light, bands, false);
         forEachBand(0, height, bands, [&](int, int y0, int y1) {
             InkLimitRows limits(light, 0, width, choice.threshold);
             std::vector<BYTE> samples(static_cast<std::size_t>(width));
@@ -551,15 +556,15 @@ BOOL CPageImage::BinarizeColor() {
     return choice.inBand ? TRUE : FALSE;
 }
 
-int CPageImage::BinarizeRect(int left, int top, int right, int bottom) {
+int CPageImage::BinarizeRect(int left, int top, int right, int bottom, int threshold) {
     if (m_nBitCount == 8)
-        BinarizeGrayRect(left, top, right, bottom);
+        BinarizeGrayRect(left, top, right, bottom, threshold);
     else if (m_nBitCount == 24)
-        BinarizeColorRect(left, top, right, bottom);
+        BinarizeColorRect(left, top, right, bottom, threshold == kStrokeKeepingThreshold);
     return 1;
 }
 
-void CPageImage::BinarizeColorRect(int left, int top, int right, int bottom) {
+void CPageImage::BinarizeColorRect(int left, int top, int right, int bottom, bool keepStrokes) {
     if (m_nBitCount != 24 || !m_hDib) return;
     if (right - 10 < left || bottom - 10 < top) return;
     SourceBitmap src(m_hDib);
@@ -590,11 +595,11 @@ void CPageImage::BinarizeColorRect(int left, int top, int right, int bottom) {
     counts.Add(work.data(), w * h);
     DWORD hist[3][256] = {};
     counts.AddTo(hist);
-    ChannelChoice choice = chooseChannel(hist);
+    ChannelChoice choice = chooseChannel(hist, keepStrokes);
     const ChannelRows rows{work.data() + choice.channel, static_cast<std::ptrdiff_t>(w) * 3, 3};
     PaperLight light;
     if (!choice.lightInk) light.Measure(rows, w, h, paperCell(PageResolution()));
-    if (light.Uneven()) choice.threshold = thresholdAgainstPaper(rows, w, h, light, 1);
+    if (light.Uneven()) choice.threshold = thresholdAgainstPaper(rows, w, h, light, 1, keepStrokes);
     BYTE ink[256];
     inkTable(choice, ink);
 

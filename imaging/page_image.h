@@ -54,12 +54,19 @@ public:
     // pages do the same on their chosen channel (dark ink only). Returns the
     // threshold used; -1, and nothing changed, for a page that is not grey
     // or a rectangle outside it with no threshold given.
+    // kStrokeKeepingThreshold is the automatic threshold brought down, where
+    // it lies nearer the paper, to half way between the paper and the ink:
+    // print blurred beyond the width of its strokes runs together at the
+    // automatic one, the letters of a word into one mark.
     static constexpr int kAutomaticThreshold = -1;
+    static constexpr int kStrokeKeepingThreshold = -2;
     int BinarizeGray(int threshold = kAutomaticThreshold);
     int BinarizeGrayRect(int left, int top, int right, int bottom, int threshold = kAutomaticThreshold);
     BOOL BinarizeColor();
-    int BinarizeRect(int left, int top, int right, int bottom);
-    void BinarizeColorRect(int left, int top, int right, int bottom);
+    // Grey pages as BinarizeGrayRect; colour pages take the automatic or the
+    // stroke-keeping threshold (any other counts as the automatic one).
+    int BinarizeRect(int left, int top, int right, int bottom, int threshold = kAutomaticThreshold);
+    void BinarizeColorRect(int left, int top, int right, int bottom, bool keepStrokes = false);
     int BinarizeOfficial(RECT* pRedRect);
     int BinarizeOfficialRect(int left, int top, int right, int bottom, RECT* pRedRect);
     // The grey levels the plane of a grey or colour page is thresholded from

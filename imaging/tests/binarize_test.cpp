@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "imaging/otsu_threshold.h"
@@ -88,6 +89,45 @@ TEST(GreyBinarisation, BimodalPageWithNoise) {
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) wrong += PixelOf(page, x, y) != ((x / 4 + y / 4) % 5 == 0);
     EXPECT_EQ(wrong, 0);
+}
+
+TEST(GreyBinarisation, BlurredPrintCutToKeepTheWidthOfItsStrokes) {
+    // Upright strokes 4 pixels wide, 36 apart, blurred (a Gaussian of 2
+    // pixels) on noisy paper: their edges are a slope of greys. The automatic
+    // threshold, half way between the class means, makes them half as wide
+    // again; cut to keep their width they stay near 4 pixels wide.
+    const int width = 360, height = 40;
+    std::vector<double> profile(width);
+    for (int x = 0; x < width; ++x) {
+        double ink = 0;
+        for (int k = -8; k <= 8; ++k)
+            if ((x + k + width) % 36 < 4) ink += std::exp(-k * k / 8.0);
+        profile[x] = 230 - 190 * ink / 5.013;
+    }
+    std::mt19937 rng(7);
+    std::normal_distribution<double> noise(0, 13);
+    std::vector<int> levels(static_cast<std::size_t>(width) * height);
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        levels[i] = std::clamp(static_cast<int>(profile[i % width] + noise(rng)), 0, 255);
+    ScopedPage page;
+    ASSERT_EQ(page.AttachDib(GreyDib(width, height, [&](int x, int y) { return levels[y * width + x]; }).Make()), 0);
+    auto strokeWidth = [&] { return countBlack(page, 0, 0, width - 1, height - 1) / double(height) / (width / 36); };
+    EXPECT_GT(strokeWidth(), 6.0);
+    const int kept = page.BinarizeGrayRect(0, 0, width - 1, height - 1, CPageImage::kStrokeKeepingThreshold);
+    EXPECT_GE(strokeWidth(), 3.0);
+    EXPECT_LE(strokeWidth(), 5.5);
+    // The plane is the page's cut at the threshold returned, as for any other.
+    int wrong = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) wrong += PixelOf(page, x, y) != (levels[y * width + x] <= kept);
+    EXPECT_EQ(wrong, 0);
+    // Print on clean paper is cut where it was: its ink and paper levels lie
+    // far from the threshold either way.
+    ScopedPage clean;
+    ASSERT_EQ(clean.AttachDib(GreyDib(width, height, [](int x, int) { return x % 36 < 4 ? 20 : 235; }).Make()), 0);
+    const int before = countBlack(clean, 0, 0, width - 1, height - 1);
+    clean.BinarizeGrayRect(0, 0, width - 1, height - 1, CPageImage::kStrokeKeepingThreshold);
+    EXPECT_EQ(countBlack(clean, 0, 0, width - 1, height - 1), before);
 }
 
 TEST(GreyBinarisation, RectangleRewritesWholeBytesWithItsThreshold) {

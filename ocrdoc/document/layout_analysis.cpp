@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "ocrdoc/document/ocr_page.h"
 #include "ocrdoc/document/outside_library.h"
@@ -40,8 +41,10 @@ BOOL COcrPage::SegmentLayout() {
     if (m_pPageRegion->GetChildCount() > 0) return FALSE;
     CPageImage& image = *m_pImage;
     const RECT page = m_pPageRegion->Rect();
+    const bool official = image.m_nBitCount == 24 && m_settings.IsOfficial();
+    m_nInkThreshold = CPageImage::kAutomaticThreshold;
     if (image.m_nBitCount != 1) {
-        if (image.m_nBitCount == 24 && m_settings.IsOfficial()) {
+        if (official) {
             RECT red{};
             image.BinarizeOfficialRect(page.left, page.top, page.right - 1, page.bottom - 1, &red);
             if (!IsZeroRect(red) && !m_pPageRegion->m_pSealRect) m_pPageRegion->SetSealRect(&red);
@@ -49,37 +52,65 @@ BOOL COcrPage::SegmentLayout() {
             image.BinarizeRect(page.left, page.top, page.right - 1, page.bottom - 1);
         }
     }
-    auto seg = OutsideEntry<PFN_PLENMAR_SEG>(PLENMAR_DLL, "seg");
-    auto delLink = OutsideEntry<PFN_PLENMAR_DELLINK>(PLENMAR_DLL, "DelLink");
-    if (!seg || !delLink || !image.m_hBits) return FALSE;
-
-    auto* plane = static_cast<unsigned char*>(GlobalLock(image.m_hBits));
-    if (!plane) return FALSE;
-    CArea* areas = seg(plane, static_cast<DWORD>(image.m_nWidth), static_cast<DWORD>(image.m_nHeight), 300,
-                       m_settings.TypeIndex(), RECT{page.left, page.top, page.right - 1, page.bottom - 1});
-    GlobalUnlock(image.m_hBits);
-
-    for (const CArea* area = areas; area; area = area->next) {
-        RECT r{std::max<LONG>(area->left, 0), std::max<LONG>(area->top, 0),
-               std::min<LONG>(area->right, image.m_nWidth - 1), std::min<LONG>(area->bottom, image.m_nHeight - 1)};
-        int flags = RegionFlagsOfArea(area->kind);
-        if (r.right < r.left || r.bottom < r.top) continue;
+    std::vector<LayoutArea> areas;
+    if (!FindLayoutAreas(areas)) return FALSE;
+    // Print blurred beyond the width of its strokes runs together on a plane
+    // cut at the automatic threshold, the letters of a word into one mark,
+    // and a page of text can then show none at all. Such a page is cut again
+    // keeping its strokes' width, for the analysis and the recognisers.
+    auto holdsText = [](const std::vector<LayoutArea>& found) {
+        return std::any_of(found.begin(), found.end(),
+                           [](const LayoutArea& a) { return (a.flags & kRegionAnyText) != 0; });
+    };
+    if (image.m_nBitCount != 1 && !official && !holdsText(areas)) {
+        image.BinarizeRect(page.left, page.top, page.right - 1, page.bottom - 1, CPageImage::kStrokeKeepingThreshold);
+        std::vector<LayoutArea> again;
+        if (FindLayoutAreas(again) && holdsText(again)) {
+            areas = std::move(again);
+            m_nInkThreshold = CPageImage::kStrokeKeepingThreshold;
+        } else {
+            image.BinarizeRect(page.left, page.top, page.right - 1, page.bottom - 1);
+        }
+    }
+    for (LayoutArea& area : areas) {
         // The boxes of a tilted page's areas overlap at their corners, and
         // the page holds no overlapping regions: an area running into those
         // placed before it is cut back off them rather than left out with its
         // text (a tilted table below a paragraph). One lying mostly inside
         // them is left out, as before.
-        if (!m_pPageRegion->TrimOffChildren(r)) continue;
+        if (!m_pPageRegion->TrimOffChildren(area.rect)) continue;
+        const RECT& r = area.rect;
         // Differences computed wide: the areas are the library's, not ours.
         const long long w = static_cast<long long>(r.right) - r.left, h = static_cast<long long>(r.bottom) - r.top;
-        if ((flags & (kRegionHorizontal | kRegionVertical)) && (w < kMinTextAreaSide || h < kMinTextAreaSide))
-            flags = kRegionPicture;
-        m_pPageRegion->AddRegion(r, flags);
+        if ((area.flags & (kRegionHorizontal | kRegionVertical)) && (w < kMinTextAreaSide || h < kMinTextAreaSide))
+            area.flags = kRegionPicture;
+        m_pPageRegion->AddRegion(r, area.flags);
     }
-    delLink(areas);
     m_pPageRegion->Select(0);
     m_bLayoutDirty = 1;
     return TRUE;
+}
+
+bool COcrPage::FindLayoutAreas(std::vector<LayoutArea>& areas) {
+    areas.clear();
+    CPageImage& image = *m_pImage;
+    auto seg = OutsideEntry<PFN_PLENMAR_SEG>(PLENMAR_DLL, "seg");
+    auto delLink = OutsideEntry<PFN_PLENMAR_DELLINK>(PLENMAR_DLL, "DelLink");
+    if (!seg || !delLink || !image.m_hBits) return false;
+    auto* plane = static_cast<unsigned char*>(GlobalLock(image.m_hBits));
+    if (!plane) return false;
+    const RECT page = m_pPageRegion->Rect();
+    CArea* found = seg(plane, static_cast<DWORD>(image.m_nWidth), static_cast<DWORD>(image.m_nHeight), 300,
+                       m_settings.TypeIndex(), RECT{page.left, page.top, page.right - 1, page.bottom - 1});
+    GlobalUnlock(image.m_hBits);
+    for (const CArea* area = found; area; area = area->next) {
+        const RECT r{std::max<LONG>(area->left, 0), std::max<LONG>(area->top, 0),
+                     std::min<LONG>(area->right, image.m_nWidth - 1), std::min<LONG>(area->bottom, image.m_nHeight - 1)};
+        if (r.right < r.left || r.bottom < r.top) continue;
+        areas.push_back({r, RegionFlagsOfArea(area->kind)});
+    }
+    delLink(found);
+    return true;
 }
 
 BOOL COcrPage::DeskewInto(int dx, int dy, HGLOBAL* outBlock) {

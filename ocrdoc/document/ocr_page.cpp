@@ -35,6 +35,7 @@ void COcrPage::FreePage() {
     }
     delete m_pPageRegion;
     m_pPageRegion = nullptr;
+    m_nInkThreshold = CPageImage::kAutomaticThreshold;
 }
 
 BOOL COcrPage::ResetRegionTree() {

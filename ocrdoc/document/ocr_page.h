@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "imaging/page_image.h"
 #include "ocrdoc/document/page_settings.h"
@@ -108,6 +109,10 @@ public:
     CPageRegion* m_pPageRegion = nullptr;
     int m_bLayoutDirty = 0;
     int m_bHasLayout = 0;
+    // The threshold the plane of a grey or colour page is cut at for
+    // recognition: the automatic one, or the stroke-keeping one where the
+    // layout analysis found text only on a plane cut that way.
+    int m_nInkThreshold = CPageImage::kAutomaticThreshold;
     DWORD m_dwBkNum = 0;
     WORD* m_pLineCounts = nullptr;
     // The settings of the page's row, as the last step read them.
@@ -143,6 +148,14 @@ public:
     // --- Layout analysis (layout_analysis.cpp).
     void AnalyzeLayout();
     BOOL SegmentLayout();
+    // An area of the layout library's analysis of the page's plane.
+    struct LayoutArea {
+        RECT rect;
+        int flags;
+    };
+    // The areas of the plane as it stands, clipped to the page, in reading
+    // order; false when the library cannot be reached.
+    bool FindLayoutAreas(std::vector<LayoutArea>& areas);
     void AutoDeskew();
     void ClearLayout(BOOL ask);
     void SegmentPage();

@@ -88,7 +88,7 @@ void COcrPage::BinarizeForRecognition() {
     for (int i = 0; i < m_pPageRegion->GetChildCount(); ++i) {
         const CLayoutRegion* region = m_pPageRegion->GetChild(i);
         if (!(region->m_nFlags & kRegionPicture))
-            image.BinarizeRect(region->left, region->top, region->right, region->bottom);
+            image.BinarizeRect(region->left, region->top, region->right, region->bottom, m_nInkThreshold);
     }
 }
 
@@ -364,7 +364,7 @@ int COcrPage::RecognizeEnglishPage(bool batch, BYTE* cancel) {
         for (int i = 0; i < m_pPageRegion->GetChildCount(); ++i) {
             const CLayoutRegion* region = m_pPageRegion->GetChild(i);
             if (!(region->m_nFlags & kRegionPicture))
-                m_pImage->BinarizeRect(region->left, region->top, region->right, region->bottom);
+                m_pImage->BinarizeRect(region->left, region->top, region->right, region->bottom, m_nInkThreshold);
         }
     }
     char localBuffer[kBatchTextBytes] = {};

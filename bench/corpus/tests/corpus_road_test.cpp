@@ -43,10 +43,13 @@ const Floor kFloors[] = {
     // under the head and below with rules between the columns only (the
     // outer columns were dropped); the same without column rules (the rows
     // were read a cell at a time); thin rules a little off the text's slant
-    // (the frame was taken for a picture and most rows lost).
+    // (the frame was taken for a picture and most rows lost). Four columns
+    // of blurred print on noisy coloured paper, whose letters ran together on
+    // the plane until the page showed no text at all.
     {PageLayout::PartlyRuledTable, "PartlyRuledTableRuledBetweenColumns", 0.98, 0.98, 698864146, 12},
     {PageLayout::PartlyRuledTable, "PartlyRuledTableWithoutColumnRules", 0.98, 0.98, 698864146, 15},
     {PageLayout::Drawn, "RuledTableOfThinRulesOffTheTextsSlant", 0.98, 0.97, 644489746, 138},
+    {PageLayout::FourColumns, "FourColumnsOfBlurredPrintOnNoisyColouredPaper", 0.92, 0.88, 189410845, 101},
 };
 
 class CorpusRoad : public ::testing::TestWithParam<Floor> {};
