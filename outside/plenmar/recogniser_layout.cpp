@@ -164,11 +164,15 @@ public:
 private:
     // A row of a halftone; outside the pictures, ink over half the row that
     // lies for the most part in characters is a line of dense ideographs or
-    // of blurred or heavy print.
+    // of blurred or heavy print. Dots and characters are told apart by the
+    // size of the row's own line where that is smaller, down to half the
+    // page's: the small print of a caption under a picture, broken into
+    // strokes, is no halftone.
     bool row(const Box& b) const {
-        if (!halftoneRow(plane_, b, line_)) return false;
+        const int size = std::max(std::min(line_, b.height()), line_ / 2);
+        if (!halftoneRow(plane_, b, size)) return false;
         const bool inPicture = std::any_of(pictures_.begin(), pictures_.end(), [&](const Box& p) { return centreIn(b, p); });
-        return inPicture || !holdsCharacters(plane_, b, line_);
+        return inPicture || !holdsCharacters(plane_, b, size);
     }
     bool nearPicture(const Box& b) const {
         const Box grown{b.left - line_, b.top - line_, b.right + line_, b.bottom + line_};

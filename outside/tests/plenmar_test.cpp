@@ -325,6 +325,22 @@ TEST(Plenmar, AHalftonePictureAmongTextIsNotReadAsText) {
     };
     EXPECT_FALSE(textAt(450, 300)) << "rows of the halftone are read as text";
     EXPECT_TRUE(textAt(600, 720)) << "the line under the picture is lost";
+    // A caption in small print right under the picture, taken by the
+    // recogniser as the first line of the paragraph below: its letters,
+    // broken into strokes, are far smaller than the page's lines, yet no
+    // dots of the halftone.
+    std::vector<std::uint8_t> captioned = bits;
+    const ::ocrkit::Box caption{200, 612, 600, 625};
+    markBox(captioned, 1200, caption, 5, 8);
+    ::ocrkit::LayoutBlock below = textBlock(100, 1100, 700, 900);
+    below.lines.insert(below.lines.begin(), caption);
+    below.box.top = caption.top;
+    const auto underPicture = ::plenmar::joinRecogniserLayout(
+        {picture, below}, own, ::ocrkit::PlaneView(captioned.data(), 1200, 1000));
+    EXPECT_TRUE(std::any_of(underPicture.begin(), underPicture.end(), [&](const ::plenmar::Area& a) {
+        return a.kind == ::plenmar::AreaKind::Text && a.box.left <= 400 && 400 <= a.box.right && a.box.top <= 618 &&
+               618 <= a.box.bottom;
+    })) << "the caption is taken for a row of the halftone";
     // The analysis here took the halftone in its frame for a ruled table,
     // or the part of it under a dark shape's edge.
     for (const ::ocrkit::Box& frame : {::ocrkit::Box{198, 198, 704, 604}, ::ocrkit::Box{198, 450, 704, 604}}) {
