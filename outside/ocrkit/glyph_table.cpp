@@ -1,11 +1,14 @@
 #include "outside/ocrkit/glyph_table.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 #include "outside/ocrkit/codepage.h"
 #include "outside/ocrkit/shape_features.h"
@@ -18,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kMagic[8] = {'G', 'L', 'Y', 'P', 'H', 'T', 'A', 'B'};
-constexpr std::uint32_t kVersion = 2;
+constexpr std::uint32_t kVersion = 3;
 constexpr std::size_t kHeaderSize = 8 + 8 * 4 + 8;
 constexpr std::size_t kEntryBytes = 4 + kShapeRoughSize + kShapeCoarseSize + kShapeFineSize;
 // Bounds far above the largest set (Big5's 13,000 ideographs, a few drawings
@@ -29,9 +32,28 @@ constexpr std::uintmax_t kLargestFile = kHeaderSize + 4ull * kMostCharacters +
                                         kEntryBytes * kMostCharacters * kMostEntriesPerCharacter +
                                         4ull * kTableLookalikes * kMostCharacters + 8;
 
-std::uint64_t fnv1a(const std::uint8_t* data, std::size_t size, std::uint64_t hash = 14695981039346656037ull) {
-    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 1099511628211ull;
+constexpr std::uint64_t kFnvBasis = 14695981039346656037ull, kFnvPrime = 1099511628211ull;
+
+std::uint64_t fnv1a(const std::uint8_t* data, std::size_t size, std::uint64_t hash = kFnvBasis) {
+    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * kFnvPrime;
     return hash;
+}
+
+std::uint64_t get64(const std::uint8_t* p);
+
+// The checksum of a table: FNV-1a over little-endian 64-bit words in four
+// interleaved lanes, folded, then over the bytes left. Each step is a
+// one-to-one map of the lane, so any change of the bytes changes it, as the
+// byte-wise hash does, at an eighth of the steps and without one long chain
+// of multiplications: a table is tens of megabytes, read by every process.
+std::uint64_t tableChecksum(const std::uint8_t* data, std::size_t size) {
+    std::uint64_t lanes[4] = {kFnvBasis, kFnvBasis ^ 1, kFnvBasis ^ 2, kFnvBasis ^ 3};
+    std::size_t i = 0;
+    for (; i + 32 <= size; i += 32)
+        for (int k = 0; k < 4; ++k) lanes[k] = (lanes[k] ^ get64(data + i + 8 * k)) * kFnvPrime;
+    std::uint64_t hash = kFnvBasis;
+    for (std::uint64_t lane : lanes) hash = (hash ^ lane) * kFnvPrime;
+    return fnv1a(data + i, size - i, hash);
 }
 
 // The shape features' answer on a fixed drawing: a table made by other
@@ -67,7 +89,11 @@ std::uint32_t get32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 | static_cast<std::uint32_t>(p[2]) << 16 |
            static_cast<std::uint32_t>(p[3]) << 24;
 }
-std::uint64_t get64(const std::uint8_t* p) { return static_cast<std::uint64_t>(get32(p)) | static_cast<std::uint64_t>(get32(p + 4)) << 32; }
+std::uint64_t get64(const std::uint8_t* p) {
+    std::uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = v << 8 | p[i];
+    return v;
+}
 
 }  // namespace
 
@@ -88,7 +114,7 @@ std::vector<std::uint8_t> encodeGlyphTable(int codePage, const GlyphEntries& e) 
     for (const auto* part : {&e.rough, &e.coarse, &e.fine}) out.insert(out.end(), part->begin(), part->end());
     if (lookalikes)
         for (std::uint32_t k : e.lookalikes) put32(out, k);
-    put64(out, fnv1a(out.data(), out.size()));
+    put64(out, tableChecksum(out.data(), out.size()));
     return out;
 }
 
@@ -111,7 +137,7 @@ std::optional<GlyphEntries> decodeGlyphTable(const std::uint8_t* data, std::size
     if (get64(p + 32) != featureFingerprint()) return refuse("made with other shape features");
     const std::size_t want = kHeaderSize + 4ull * characters + kEntryBytes * entries + 4ull * lookalikes * characters + 8;
     if (size != want) return refuse("not of the size its counts give");
-    if (get64(data + size - 8) != fnv1a(data, size - 8)) return refuse("checksum does not match");
+    if (get64(data + size - 8) != tableChecksum(data, size - 8)) return refuse("checksum does not match");
     GlyphEntries e;
     const std::uint8_t* at = data + kHeaderSize;
     // The sets hold ideographs of the basic plane, rising.
@@ -159,14 +185,27 @@ std::optional<GlyphEntries> loadGlyphTable(int codePage) {
     Dl_info info{};
     if (!dladdr(reinterpret_cast<void*>(&loadGlyphTable), &info) || !info.dli_fname) return std::nullopt;
     const fs::path file = fs::path(info.dli_fname).parent_path() / glyphTableName(codePage);
-    std::error_code error;
-    const std::uintmax_t size = fs::file_size(file, error);
-    if (error || size > kLargestFile) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) return std::nullopt;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
+        static_cast<std::uintmax_t>(st.st_size) > kLargestFile) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    // Decoded straight from the file's pages, mapped at once: no buffer of
+    // tens of megabytes is cleared, filled and read again.
+    const auto size = static_cast<std::size_t>(st.st_size);
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    ::close(fd);
+    if (mapped == MAP_FAILED) return std::nullopt;
+    struct Unmap {
+        void* at;
+        std::size_t bytes;
+        ~Unmap() { ::munmap(at, bytes); }
+    } unmap{mapped, size};
     std::string why;
-    return decodeGlyphTable(bytes.data(), bytes.size(), codePage, why);
+    return decodeGlyphTable(static_cast<const std::uint8_t*>(mapped), size, codePage, why);
 }
 
 }  // namespace ocrkit
