@@ -479,8 +479,11 @@ int lineCharSize(const std::vector<Component>& comps, const Turn& turn, int size
     const int bin = 2;
     std::vector<double> rows, cols;
     for (const auto& c : comps) {
+        // Marks far smaller than the ink's size are no part of the lines'
+        // pitch: the dots of a halftone repeat at their screen's period,
+        // which on a page with large halftones outweighs the lines of text.
         int s = std::max(c.box.width(), c.box.height());
-        if (s > 3 * sizeOfInk) continue;
+        if (s > 3 * sizeOfInk || s * 4 < sizeOfInk) continue;
         double cx = (c.box.left + c.box.right) / 2.0, cy = (c.box.top + c.box.bottom) / 2.0;
         double x = turn.x(cx, cy) / bin, y = turn.y(cx, cy) / bin;
         if (x < 0 || y < 0 || x > 40000 || y > 40000) continue;

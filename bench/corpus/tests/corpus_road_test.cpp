@@ -45,11 +45,14 @@ const Floor kFloors[] = {
     // were read a cell at a time); thin rules a little off the text's slant
     // (the frame was taken for a picture and most rows lost). Four columns
     // of blurred print on noisy coloured paper, whose letters ran together on
-    // the plane until the page showed no text at all.
+    // the plane until the page showed no text at all. A page of Kai beside
+    // two large halftones, whose dots' pitch was taken for the characters'
+    // size and the lines cut into single words.
     {PageLayout::PartlyRuledTable, "PartlyRuledTableRuledBetweenColumns", 0.98, 0.98, 698864146, 12},
     {PageLayout::PartlyRuledTable, "PartlyRuledTableWithoutColumnRules", 0.98, 0.98, 698864146, 15},
     {PageLayout::Drawn, "RuledTableOfThinRulesOffTheTextsSlant", 0.98, 0.97, 644489746, 138},
     {PageLayout::FourColumns, "FourColumnsOfBlurredPrintOnNoisyColouredPaper", 0.92, 0.88, 189410845, 101},
+    {PageLayout::OneColumn, "OneColumnOfKaiBesideLargeHalftones", 0.84, 0.88, 753140685, 1},
 };
 
 class CorpusRoad : public ::testing::TestWithParam<Floor> {};
