@@ -39,23 +39,6 @@ std::uint64_t fnv1a(const std::uint8_t* data, std::size_t size, std::uint64_t ha
     return hash;
 }
 
-std::uint64_t get64(const std::uint8_t* p);
-
-// The checksum of a table: FNV-1a over little-endian 64-bit words in four
-// interleaved lanes, folded, then over the bytes left. Each step is a
-// one-to-one map of the lane, so any change of the bytes changes it, as the
-// byte-wise hash does, at an eighth of the steps and without one long chain
-// of multiplications: a table is tens of megabytes, read by every process.
-std::uint64_t tableChecksum(const std::uint8_t* data, std::size_t size) {
-    std::uint64_t lanes[4] = {kFnvBasis, kFnvBasis ^ 1, kFnvBasis ^ 2, kFnvBasis ^ 3};
-    std::size_t i = 0;
-    for (; i + 32 <= size; i += 32)
-        for (int k = 0; k < 4; ++k) lanes[k] = (lanes[k] ^ get64(data + i + 8 * k)) * kFnvPrime;
-    std::uint64_t hash = kFnvBasis;
-    for (std::uint64_t lane : lanes) hash = (hash ^ lane) * kFnvPrime;
-    return fnv1a(data + i, size - i, hash);
-}
-
 // The shape features' answer on a fixed drawing: a table made by other
 // features gives another fingerprint and is refused.
 std::uint64_t featureFingerprint() {
@@ -93,6 +76,21 @@ std::uint64_t get64(const std::uint8_t* p) {
     std::uint64_t v = 0;
     for (int i = 7; i >= 0; --i) v = v << 8 | p[i];
     return v;
+}
+
+// The checksum of a table: FNV-1a over little-endian 64-bit words in four
+// interleaved lanes, folded, then over the bytes left. Each step is a
+// one-to-one map of the lane, so any change of the bytes changes it, as the
+// byte-wise hash does, at an eighth of the steps and without one long chain
+// of multiplications: a table is tens of megabytes, read by every process.
+std::uint64_t tableChecksum(const std::uint8_t* data, std::size_t size) {
+    std::uint64_t lanes[4] = {kFnvBasis, kFnvBasis ^ 1, kFnvBasis ^ 2, kFnvBasis ^ 3};
+    std::size_t i = 0;
+    for (; i + 32 <= size; i += 32)
+        for (int k = 0; k < 4; ++k) lanes[k] = (lanes[k] ^ get64(data + i + 8 * k)) * kFnvPrime;
+    std::uint64_t hash = kFnvBasis;
+    for (std::uint64_t lane : lanes) hash = (hash ^ lane) * kFnvPrime;
+    return fnv1a(data + i, size - i, hash);
 }
 
 }  // namespace
