@@ -28,6 +28,8 @@ run=$(mktemp -d "${TMPDIR:-/tmp}/suite-fuzz-run.XXXXXX")
 trap 'rm -rf "$run"' EXIT
 mkdir -m 700 "$run/runtime"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The font library's caches live until the process ends, as in the tests.
+export LSAN_OPTIONS=suppressions=$top/cmake/lsan.supp
 # Targets over Qt want a runtime folder; without one Qt makes it in TMPDIR.
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$run/runtime"
 

@@ -3,10 +3,13 @@
 // way the document takes a pasted bitmap; then every step must leave the
 // region tree sound: each region inside the page rectangle, none of them
 // overlapping another (except exactly), the page rectangle inside the page.
+// Between steps the renderer paints the area (the page scaled at the zoom
+// of the moment) into a memory bitmap.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -14,7 +17,10 @@
 #include "ocrdoc/regions/layout_region.h"
 #include "ocrdoc/regions/region_geometry.h"
 #include "platform/win/memory.h"
+#include "platform/afx/afxwin.h"
+#include "views/page_view/kept_page_drawing.h"
 #include "views/page_view/page_view_controller.h"
+#include "views/page_view/page_view_renderer.h"
 #include "views/page_view/pasted_dib.h"
 
 namespace {
@@ -104,6 +110,20 @@ std::unique_ptr<CPageImage> PageFrom(Reader& in) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    AfxWinInit();
+    // The labels' font is found once for the process, not by the first input.
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap canvas;
+    canvas.CreateBitmap(16, 16, 1, 32, nullptr);
+    CBitmap* old = dc.SelectObject(&canvas);
+    dc.TextOut(0, 0, "1", 1);
+    dc.SelectObject(old);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Reader in(data, size);
     std::unique_ptr<CPageImage> page = PageFrom(in);
@@ -122,6 +142,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                         1 << (in.Byte() % 5));
     }
     CheckTree(*tree, *page);
+    // The area as the window would show it, twice (the second from the kept drawing).
+    CKeptPageDrawing kept;
+    auto paint = [&] {
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CBitmap canvas;
+        if (!canvas.CreateBitmap(std::max(1, view.AreaWidth()), std::max(1, view.AreaHeight()), 1, 32, nullptr)) return;
+        CBitmap* old = dc.SelectObject(&canvas);
+        PageViewPaintInput input;
+        input.kept = &kept;
+        CPageViewRenderer::Paint(dc, view, input);
+        CPageViewRenderer::Paint(dc, view, input);
+        dc.SelectObject(old);
+    };
     for (int steps = 0; in.More() && steps < 200; ++steps) {
         const uint8_t op = in.Byte();
         const POINT p{in.Short() % 1200, in.Short() % 1200};
@@ -131,7 +165,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 2: view.MouseMove(p); break;
         case 3: view.ButtonUp(p); break;
         case 4: view.AutoScrollStep(); break;
-        case 5: view.SetZoom(static_cast<WORD>(1u << (op % 9))); break;
+        case 5:
+            view.SetZoom(static_cast<WORD>(1u << (op % 9)));
+            paint();
+            break;
         case 6: view.Scroll((op & 16) != 0, static_cast<UINT>(p.x & 7), p.y); break;
         case 7: view.Wheel(p.x); break;
         case 8: view.KeyDown(static_cast<UINT>(p.x & 0xFF), (op & 32) != 0); break;
@@ -144,6 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Require(view.ScrollX() >= 0 && view.ScrollY() >= 0);
     }
     view.CancelDrag();
+    paint();
     view.SetPage(nullptr, nullptr);
     tree.reset();
     page->Empty();

@@ -87,6 +87,12 @@ std::string unpackCode(std::uint16_t code) {
 
 int ansiCodePage() { return static_cast<int>(GetACP()); }
 
-std::uint16_t unknownCode(int codePage) { return codePage == 950 ? 0xBCA1 : 0xF5A1; }
+std::uint16_t unknownCode(int codePage) {
+    // A single-byte code page has no white square: its two GBK bytes would
+    // read as two stray letters there.
+    if (codePage == 950) return 0xBCA1;
+    if (codePage == 936) return 0xF5A1;
+    return '?';
+}
 
 }  // namespace ocrkit

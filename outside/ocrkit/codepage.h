@@ -26,11 +26,12 @@ bool isWideCharacter(char32_t c);
 std::uint16_t packCode(const std::string& bytes);
 std::string unpackCode(std::uint16_t code);
 
-// The program's code page: 950 on a traditional-Chinese system, else 936.
+// The program's code page: 950 on a traditional-Chinese system, else 936
+// (or the one SUITE_ACP names).
 int ansiCodePage();
 
 // The mark the engines give for a character the code page cannot hold: a
-// white square.
+// white square, or a question mark in a code page without one.
 std::uint16_t unknownCode(int codePage);
 
 }  // namespace ocrkit

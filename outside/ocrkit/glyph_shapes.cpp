@@ -385,29 +385,58 @@ std::vector<int> GlyphShapes::nearestCharacters(const std::uint8_t* rough, const
     std::vector<int> taken;
     if (count <= 0 || set_.owner.empty()) return taken;
     const std::size_t n = set_.owner.size();
-    // Rough scores of every entry, a feature at a time over all entries (in
-    // 16-bit lanes: six bits a value, so sixteen products fit); those in the
-    // top buckets of their histogram go on (no sort over all entries).
-    thread_local std::vector<std::uint16_t> roughScore;
-    roughScore.assign(n, 0);
-    for (int d = 0; d < kShapeRoughSize; ++d) {
-        const std::uint16_t q = rough[d] >> 2;
-        const std::uint8_t* column = &roughColumns_[static_cast<std::size_t>(d) * n];
-        std::uint16_t* score = roughScore.data();
-        for (std::size_t i = 0; i < n; ++i) score[i] = static_cast<std::uint16_t>(score[i] + q * column[i]);
-    }
+    // Rough scores of every entry, a feature at a time over a block of
+    // entries that stays in the first-level cache (in 16-bit lanes: six bits
+    // a value, so sixteen products fit), counted into a histogram as each
+    // block is done; those in its top buckets go on (no sort over all entries).
+    thread_local std::vector<std::uint16_t> roughScores;
+    std::vector<std::uint16_t>& roughScore = roughScores;
+    roughScore.resize(n);
     constexpr int kBucketShift = 6;
-    std::array<int, (kShapeRoughSize * 63 * 63 >> kBucketShift) + 1> histogram{};
-    for (std::size_t i = 0; i < n; ++i) ++histogram[roughScore[i] >> kBucketShift];
+    constexpr std::size_t kBuckets = (kShapeRoughSize * 63 * 63 >> kBucketShift) + 1;
+    // Four counts a bucket, one for every fourth entry: neighbours falling in
+    // one bucket do not wait on each other's increments.
+    std::array<std::array<int, kBuckets>, 4> counts{};
+    constexpr std::size_t kBlock = 2048;
+    std::uint16_t q[kShapeRoughSize];
+    for (int d = 0; d < kShapeRoughSize; ++d) q[d] = rough[d] >> 2;
+    for (std::size_t from = 0; from < n; from += kBlock) {
+        const std::size_t span = std::min(kBlock, n - from);
+        std::uint16_t* score = roughScore.data() + from;
+        std::fill(score, score + span, std::uint16_t{0});
+        for (int d = 0; d < kShapeRoughSize; ++d) {
+            const std::uint16_t weight = q[d];
+            const std::uint8_t* column = &roughColumns_[static_cast<std::size_t>(d) * n + from];
+            for (std::size_t i = 0; i < span; ++i) score[i] = static_cast<std::uint16_t>(score[i] + weight * column[i]);
+        }
+        std::size_t i = 0;
+        for (; i + 4 <= span; i += 4)
+            for (std::size_t lane = 0; lane < 4; ++lane) ++counts[lane][score[i + lane] >> kBucketShift];
+        for (; i < span; ++i) ++counts[0][score[i] >> kBucketShift];
+    }
+    std::array<int, kBuckets> histogram{};
+    for (std::size_t b = 0; b < kBuckets; ++b) histogram[b] = counts[0][b] + counts[1][b] + counts[2][b] + counts[3][b];
     int cut = static_cast<int>(histogram.size()) - 1;
     for (std::size_t kept = 0; cut > 0; --cut) {
         kept += static_cast<std::size_t>(histogram[static_cast<std::size_t>(cut)]);
         if (kept >= kRoughList) break;
     }
-    std::vector<std::pair<float, std::size_t>> scores;
+    // The coarse features of the entries that go on lie scattered over
+    // megabytes: their rows are fetched a few entries ahead of the comparison.
+    std::vector<std::size_t> passed;
+    passed.reserve(2 * kRoughList);
+    const std::uint16_t lowest = static_cast<std::uint16_t>(cut << kBucketShift);
+    const std::uint16_t* scored = roughScore.data();
     for (std::size_t i = 0; i < n; ++i)
-        if ((roughScore[i] >> kBucketShift) >= cut)
-            scores.push_back({static_cast<float>(byteDot<kShapeCoarseSize>(coarse, &set_.coarse[i * kShapeCoarseSize])), i});
+        if (scored[i] >= lowest) passed.push_back(i);
+    constexpr std::size_t kAhead = 8;
+    std::vector<std::pair<float, std::size_t>> scores;
+    scores.reserve(passed.size());
+    for (std::size_t k = 0; k < passed.size(); ++k) {
+        if (k + kAhead < passed.size()) __builtin_prefetch(&set_.coarse[passed[k + kAhead] * kShapeCoarseSize]);
+        const std::size_t i = passed[k];
+        scores.push_back({static_cast<float>(byteDot<kShapeCoarseSize>(coarse, &set_.coarse[i * kShapeCoarseSize])), i});
+    }
     const std::size_t keep = std::min(kShortList, scores.size());
     std::partial_sort(scores.begin(), scores.begin() + static_cast<std::ptrdiff_t>(keep), scores.end(),
                       [](const auto& a, const auto& b) { return a.first > b.first; });

@@ -40,6 +40,10 @@ TEST(OcrkitCodePage, WhatDoesNotConvertIsReportedOrMarked) {
     // text after it still decodes.
     EXPECT_EQ(ocrkit::toUtf8("\xA2\xA0\xBA\xBA", 936), kReplacement + "\xE6\xB1\x89");
     EXPECT_EQ(ocrkit::toUtf8("", 950), "");
+    // The engines' mark for what the code page lacks is one character in each.
+    EXPECT_EQ(ocrkit::toUtf8(ocrkit::unpackCode(ocrkit::unknownCode(936)), 936), "\u25A1");
+    EXPECT_EQ(ocrkit::toUtf8(ocrkit::unpackCode(ocrkit::unknownCode(950)), 950), "\u25A1");
+    EXPECT_EQ(ocrkit::toUtf8(ocrkit::unpackCode(ocrkit::unknownCode(1252)), 1252), "?");
 }
 
 struct Item {

@@ -258,6 +258,28 @@ DibBand DecodeBand(const BITMAPINFOHEADER* h, const void* bits, int sy, int sh) 
     return band;
 }
 
+// The rows a shrink without smoothing shows of source rows sy .. sy + sh - 1
+// (within the DIB) on `rows` rows: for each, the middle row of the block it
+// covers, as a transfer picks it. Not valid for a malformed DIB.
+DibBand DecodeSampledRows(const BITMAPINFOHEADER* h, const void* bits, int sy, int sh, int rows) {
+    DibBand out;
+    QImage image;
+    for (int v = 0; v < rows; ++v) {
+        int first = 0, last = 0;
+        SourceSpan(v, sy, sh, rows, first, last);
+        const DibBand row = DecodeBand(h, bits, (first + last - 1) / 2, 1);
+        if (!row.valid || row.image.isNull()) return out;
+        if (image.isNull()) {
+            image = QImage(row.image.width(), rows, QImage::Format_RGB32);
+            if (image.isNull()) return out;
+        }
+        std::memcpy(image.scanLine(v), row.image.constScanLine(0), static_cast<size_t>(image.bytesPerLine()));
+    }
+    out.valid = true;
+    out.image = std::move(image);
+    return out;
+}
+
 }  // namespace
 
 BOOL PatBlt(HDC h, int x, int y, int width, int height, DWORD rop) {
@@ -369,13 +391,40 @@ BOOL DrawDibDraw(HDRAWDIB dd, HDC h, int x, int y, int width, int height, const 
     }
     if (width < 0) width = srcWidth;
     if (height < 0) height = srcHeight;
+    QPoint p = ToImage(dc, x, y);
+    const long long dibRows = header->biHeight > 0 ? header->biHeight : -static_cast<long long>(header->biHeight);
+    if (width > 0 && srcWidth > 0 && height > 0 && srcHeight > height && srcY >= 0 && srcY + static_cast<long long>(srcHeight) <= dibRows) {
+        if (!(flags & DDF_HALFTONE)) {
+            // Shrunk without smoothing, each row shows one source row: only
+            // those are converted (a page fitted to a window shows a few
+            // hundred of its thousands of rows).
+            DibBand rows = DecodeSampledRows(header, bits, srcY, srcHeight, height);
+            if (!rows.valid) return FALSE;
+            Source s;
+            s.image = &rows.image;
+            s.realColours = true;
+            return Transfer(dc, p.x(), p.y(), width, height, &s, srcX, 0, srcWidth, height, SRCCOPY, COLORONCOLOR);
+        }
+        // Smoothed, each row averages its block of source rows: converted a
+        // block at a time rather than the whole picture at once.
+        for (int v = 0; v < height; ++v) {
+            int first = 0, last = 0;
+            SourceSpan(v, srcY, srcHeight, height, first, last);
+            DibBand block = DecodeBand(header, bits, first, last - first);
+            if (!block.valid) return FALSE;
+            Source s;
+            s.image = &block.image;
+            s.realColours = true;
+            if (!Transfer(dc, p.x(), p.y() + v, width, 1, &s, srcX, 0, srcWidth, last - first, SRCCOPY, HALFTONE)) return FALSE;
+        }
+        return TRUE;
+    }
     DibBand band = DecodeBand(header, bits, srcY, srcHeight);
     if (!band.valid) return FALSE;
     if (band.image.isNull()) return TRUE;  // the source rectangle misses the picture
     Source s;
     s.image = &band.image;
     s.realColours = true;
-    QPoint p = ToImage(dc, x, y);
     return Transfer(dc, p.x(), p.y(), width, height, &s, srcX, srcY - band.top, srcWidth, srcHeight, SRCCOPY,
                     (flags & DDF_HALFTONE) ? HALFTONE : COLORONCOLOR);
 }

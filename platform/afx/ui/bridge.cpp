@@ -327,10 +327,13 @@ void PaintSurface(WindowState* s, const QRegion& region) {
     s->invalid += region;
     if (s->invalid.isEmpty()) return;
     HWND hwnd = s->hwnd;
+    const bool nested = s->surfaceBeingPainted;
+    s->surfaceBeingPainted = true;
     CallWnd(s->wnd, WM_PAINT, 0, 0);
     if (WindowState* after = StateOf(hwnd)) {
         after->invalid = QRegion();
         after->erase = false;
+        after->surfaceBeingPainted = nested;
     }
 }
 

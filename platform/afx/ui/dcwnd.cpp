@@ -113,7 +113,14 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
     if (WindowState* s = StateOf(hwnd)) {
         s->invalid = QRegion();
         s->erase = false;
-        if (s->widget) s->widget->update();
+        // A paint of the window's own outside PaintSurface is shown here, only
+        // where it was drawn: a whole widget's update repaints its scroll bars.
+        if (s->widget && !s->surfaceBeingPainted) {
+            QRect drawn;
+            if (ps) drawn = QRect(QPoint(ps->rcPaint.left, ps->rcPaint.top), QPoint(ps->rcPaint.right - 1, ps->rcPaint.bottom - 1));
+            if (drawn.isEmpty()) drawn = s->surface.rect();
+            s->widget->update(drawn.translated(ClientOrigin(s)));
+        }
     }
     return TRUE;
 }

@@ -129,6 +129,8 @@ struct WindowState {
     QRegion invalid;             // waiting for WM_PAINT
     bool erase = true;
     bool ownsPainting = false;   // the window paints its surface itself
+    // WM_PAINT was sent by PaintSurface, whose caller shows the surface.
+    bool surfaceBeingPainted = false;
     ScrollState scroll[2];
     std::map<UINT_PTR, QTimer*> timers;
     std::map<UINT_PTR, TIMERPROC> timerProcs;

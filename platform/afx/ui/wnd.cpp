@@ -1064,9 +1064,11 @@ void CWnd::UpdateWindow() {
     WindowState* s = StateOf(m_hWnd);
     if (!s || !s->widget) return;
     if (s->ownsPainting && !s->invalid.isEmpty()) {
-        // Paint now, even where the window system would wait for an expose.
+        // Paint now, even where the window system would wait for an expose;
+        // only what was painted goes to the screen again (not the scroll bars).
+        const QRegion painted = s->invalid.translated(ClientOrigin(s));
         PaintSurface(s, QRegion());
-        if (StateOf(m_hWnd) && s->widget) s->widget->update();
+        if (StateOf(m_hWnd) && s->widget) s->widget->update(painted);
     } else if (s->widget->isVisible()) {
         s->widget->repaint();
     }

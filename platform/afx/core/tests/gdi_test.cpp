@@ -452,6 +452,36 @@ TEST(DibDrawing, OneEightAndTwentyFourBitDibsShowTheirOwnColours) {
         for (int y = 0; y < 6; ++y) {
             for (int x = 0; x < 8; ++x) ASSERT_EQ(c.dc.GetPixel(x, y), expected(2 + x / 2, 1 + y / 2)) << k.bpp << " drawdib " << x << "," << y;
         }
+        // Shrunk without smoothing: the middle pixel of each block shows.
+        c.Fill(RGB(255, 255, 255));
+        dd = DrawDibOpen();
+        ASSERT_TRUE(DrawDibDraw(dd, c.dc, 0, 0, 4, 2, &info->bmiHeader, nullptr, 0, 0, 9, 5, 0));
+        const int columns[] = {0, 2, 4, 7}, rows[] = {0, 3};
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 4; ++x) EXPECT_EQ(c.dc.GetPixel(x, y), expected(columns[x], rows[y])) << k.bpp << " shrunk " << x << "," << y;
+        }
+        // Smoothed, each pixel is the mean of its block.
+        ASSERT_TRUE(DrawDibDraw(dd, c.dc, 0, 0, 4, 2, &info->bmiHeader, nullptr, 0, 0, 9, 5, DDF_HALFTONE));
+        const int blockX[] = {0, 2, 4, 6, 9}, blockY[] = {0, 2, 5};
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 4; ++x) {
+                int r = 0, g = 0, b = 0, n = 0;
+                for (int v = blockY[y]; v < blockY[y + 1]; ++v)
+                    for (int u = blockX[x]; u < blockX[x + 1]; ++u, ++n) {
+                        const COLORREF e = expected(u, v);
+                        r += GetRValue(e), g += GetGValue(e), b += GetBValue(e);
+                    }
+                EXPECT_EQ(c.dc.GetPixel(x, y), RGB(r / n, g / n, b / n)) << k.bpp << " smoothed " << x << "," << y;
+            }
+        }
+        // A source reaching past the bottom: the rows it has show, the others stay.
+        c.Fill(RGB(255, 255, 255));
+        ASSERT_TRUE(DrawDibDraw(dd, c.dc, 0, 0, 4, 2, &info->bmiHeader, nullptr, 0, 3, 9, 4, 0));
+        DrawDibClose(dd);
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(c.dc.GetPixel(x, 0), expected(columns[x], 3)) << k.bpp << " past the bottom " << x;
+            EXPECT_EQ(c.dc.GetPixel(x, 1), RGB(255, 255, 255)) << k.bpp << " past the bottom " << x;
+        }
 
         // SetDIBitsToDevice with a bottom-up source origin: (0, 1) is one row above the bottom.
         c.Fill(RGB(255, 255, 255));
