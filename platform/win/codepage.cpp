@@ -89,13 +89,15 @@ std::unique_ptr<CodePageTable> buildTable(UINT cp) {
 }
 
 const CodePageTable* tableFor(UINT cp) {
-    static const std::unique_ptr<CodePageTable> gbk = buildTable(936);
-    static const std::unique_ptr<CodePageTable> big5 = buildTable(950);
-    static const std::unique_ptr<CodePageTable> latin = buildTable(1252);
+    // Kept to the very end: a thread still converting text while the process
+    // exits (a connection check left running) must not find them freed.
+    static const CodePageTable* const gbk = buildTable(936).release();
+    static const CodePageTable* const big5 = buildTable(950).release();
+    static const CodePageTable* const latin = buildTable(1252).release();
     switch (cp) {
-    case 936: return gbk.get();
-    case 950: return big5.get();
-    case 1252: return latin.get();
+    case 936: return gbk;
+    case 950: return big5;
+    case 1252: return latin;
     default: return nullptr;
     }
 }

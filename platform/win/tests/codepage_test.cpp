@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 #include "platform/win/errors.h"
 #include "platform/win/tests/scratch_folder.h"
@@ -174,4 +179,26 @@ TEST(CodePages, CaseChangesLeaveTrailBytesAlone) {
     EXPECT_EQ(CharPrevA(s, s + 1), s);
     const char* lone = "\x81";
     EXPECT_EQ(CharNextA(lone), lone + 1) << "a lone lead byte is one character";
+}
+
+TEST(CodePages, AThreadStillConvertingAsTheProcessExitsFindsTheTables) {
+    // The check is the sanitizer's: a table freed by the exit handlers under
+    // the converting thread fails the child.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::atomic<bool> started{false};
+        std::thread([&started] {
+            for (;;) {
+                (void)suite::AnsiToUtf8("\xD6\xD0\xCE\xC4", 936);
+                (void)suite::AnsiToUtf8("\xA4\xA4\xA4\xE5", 950);
+                started = true;
+            }
+        }).detach();
+        while (!started) std::this_thread::yield();
+        std::exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
