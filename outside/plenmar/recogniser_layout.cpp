@@ -485,13 +485,27 @@ void footAfterColumns(std::vector<Piece>& pieces, int line) {
 // slices of the lines of the next. Where another piece reaches in between
 // their lines, the piece is cut again (runsOf).
 void joinColumns(std::vector<Piece>& pieces, int cs) {
+    // Whether the box reaches past the middle of the gutter between the
+    // column below and a column of text beside it (the short last line of a
+    // heading over both): joined to the one, its area would take in the
+    // start of the other's lines.
+    auto reachesOverColumnBeside = [&](const Box& above, const Box& below) {
+        for (const Piece& c : pieces) {
+            if (c.kind != AreaKind::Text) continue;
+            const Box cb = c.box();
+            if (cb.top > below.bottom || cb.bottom < below.top) continue;
+            if (cb.left > below.right && above.right >= (below.right + cb.left) / 2) return true;
+            if (cb.right < below.left && above.left <= (cb.right + below.left) / 2) return true;
+        }
+        return false;
+    };
     for (std::size_t i = 0; i + 1 < pieces.size();) {
         Piece &a = pieces[i], &b = pieces[i + 1];
         const Box ab = a.box(), bb = b.box();
         const int overlap = std::min(ab.right, bb.right) - std::max(ab.left, bb.left) + 1;
         const bool column = a.kind == AreaKind::Text && b.kind == AreaKind::Text &&
                             overlap * 10 >= std::max(ab.width(), bb.width()) * 8 && bb.top - ab.bottom <= 4 * cs &&
-                            bb.top >= ab.top;
+                            bb.top >= ab.top && !reachesOverColumnBeside(ab, bb);
         if (!column) {
             ++i;
             continue;

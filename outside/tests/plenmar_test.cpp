@@ -209,6 +209,32 @@ TEST(Plenmar, ALineRunningIntoTheNextColumnLeavesTheColumnsApart) {
     expectColumnsApart(::plenmar::joinRecogniserLayout({left, right}, own, plane), 1011);
 }
 
+TEST(Plenmar, TheShortLastLineOfAHeadingOverTwoColumnsStaysOutOfTheLeftOne) {
+    // A heading over two columns on a tilted page: its second line reaches
+    // past the middle of the gutter, and the right column's lines start
+    // further left the lower they stand. Put in the left column's area, the
+    // line would carry that area over the start of the right column's lines.
+    std::vector<std::uint8_t> white(2000 / 8 * 1400, 0);
+    const ::ocrkit::PlaneView plane(white.data(), 2000, 1400);
+    const ::plenmar::PageLayout own = ownText(::ocrkit::Box{100, 100, 1800, 1300}, 40);
+    const ::ocrkit::LayoutBlock first{::ocrkit::Box{100, 100, 1800, 150}, ::ocrkit::BlockKind::Text, {{100, 100, 1800, 150}}};
+    const ::ocrkit::LayoutBlock second{::ocrkit::Box{100, 180, 990, 230}, ::ocrkit::BlockKind::Text, {{100, 180, 990, 230}}};
+    const ::ocrkit::LayoutBlock left = textBlock(100, 900, 300, 1300);
+    ::ocrkit::LayoutBlock right{::ocrkit::Box{960, 300, 1800, 1300}, ::ocrkit::BlockKind::Text, {}};
+    for (int y = 300; y + 40 <= 1300; y += 60) right.lines.push_back(::ocrkit::Box{1000 - (y - 300) / 25, y, 1800, y + 40});
+    const std::vector<::plenmar::Area> areas = ::plenmar::joinRecogniserLayout({first, second, left, right}, own, plane);
+    for (std::size_t i = 0; i < areas.size(); ++i)
+        for (std::size_t j = i + 1; j < areas.size(); ++j)
+            EXPECT_FALSE(areas[i].box.intersects(areas[j].box))
+                << areas[i].box.left << "," << areas[i].box.top << " " << areas[i].box.right << "," << areas[i].box.bottom << " and "
+                << areas[j].box.left << "," << areas[j].box.top << " " << areas[j].box.right << "," << areas[j].box.bottom;
+    // The heading's lines come first, then the columns left to right.
+    ASSERT_GE(areas.size(), 3u);
+    EXPECT_LT(areas[1].box.bottom, 300);
+    EXPECT_LT(areas.back().box.left, 1000);
+    EXPECT_GT(areas.back().box.left, 900);
+}
+
 TEST(Plenmar, LinesRunAcrossTheColumnsAreCutAndThePictureBesideThemKept) {
     // The recogniser's analysis ran some lines of the left column on into the
     // right one; the analysis here found both columns, and took the
