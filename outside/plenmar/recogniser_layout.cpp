@@ -99,9 +99,10 @@ bool holdsCharacters(const ocrkit::PlaneView& plane, const Box& box, int cs, boo
 }
 
 // Whether a text area is a column of running text: at least eight lines,
-// nearly all of them reaching to its right edge (paragraphs end short; the
-// cells of a table without rules are of all lengths).
-bool filledColumn(const ocrkit::PlaneView& plane, const Box& area, int cs) {
+// nearly all of them (the share given) reaching to its right edge
+// (paragraphs end short; the cells of a table without rules are of all
+// lengths).
+bool filledColumn(const ocrkit::PlaneView& plane, const Box& area, int cs, double share = 0.75) {
     const Box box = plane.clip(area);
     if (box.empty()) return false;
     int lines = 0, filled = 0;
@@ -112,7 +113,7 @@ bool filledColumn(const ocrkit::PlaneView& plane, const Box& area, int cs) {
         ++lines;
         if ((ink.rend() - last) * 20 >= static_cast<long>(ink.size()) * 17) ++filled;
     }
-    return lines >= 8 && filled * 4 >= lines * 3;
+    return lines >= 8 && filled >= share * lines;
 }
 
 }  // namespace
@@ -484,6 +485,56 @@ void footAfterColumns(std::vector<Piece>& pieces, int line) {
 // tilted page the boxes of its paragraphs overlap, and each would take in
 // slices of the lines of the next. Where another piece reaches in between
 // their lines, the piece is cut again (runsOf).
+// A block the recogniser took for a table whose rows run across rules
+// standing from its top to its bottom, with a column of running text
+// between each two (columns of text with ruled gutters): its columns, each
+// a piece of the parts of the rows between its rules, left to right. Lines
+// above or below the rules (a heading over the columns) stay whole, before
+// or after them. Nothing when the block is no such table.
+std::vector<Piece> columnsBetweenRules(const Piece& rows, const Box& block, const std::vector<LayoutBlock>& blocks,
+                                       const ocrkit::PlaneView& plane, int cs) {
+    std::vector<Box> cuts;
+    for (const LayoutBlock& r : blocks) {
+        const Box& rule = r.box;
+        if (r.kind != BlockKind::Rule || rule.width() * 4 > cs || rule.height() < 8 * cs) continue;
+        if (rule.left < block.left + 4 * cs || rule.right > block.right - 4 * cs) continue;
+        const int across = std::min(rule.bottom, block.bottom) - std::max(rule.top, block.top) + 1;
+        if (across * 10 < block.height() * 7) continue;
+        cuts.push_back(rule);
+    }
+    if (cuts.empty()) return {};
+    std::sort(cuts.begin(), cuts.end(), [](const Box& a, const Box& b) { return a.left < b.left; });
+    int top = block.top, bottom = block.bottom;
+    for (const Box& c : cuts) top = std::max(top, c.top), bottom = std::min(bottom, c.bottom);
+    Piece before, after;
+    std::vector<Piece> columns(cuts.size() + 1);
+    for (const Box& l : rows.lines) {
+        const int middle = l.top + (l.bottom - l.top) / 2;
+        if (middle < top) {
+            before.lines.push_back(l);
+            continue;
+        }
+        if (middle > bottom) {
+            after.lines.push_back(l);
+            continue;
+        }
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            const int left = k == 0 ? block.left : cuts[k - 1].right + 1;
+            const int right = k == cuts.size() ? block.right : cuts[k].left - 1;
+            const Box part{std::max(l.left, left), l.top, std::min(l.right, right), l.bottom};
+            if (part.width() > cs / 2) columns[k].lines.push_back(part);
+        }
+    }
+    // Words of Latin letters among ideographs leave more lines short.
+    for (const Piece& c : columns)
+        if (c.lines.empty() || !filledColumn(plane, c.box(), cs, 2.0 / 3.0)) return {};
+    std::vector<Piece> out;
+    if (!before.lines.empty()) out.push_back(std::move(before));
+    for (Piece& c : columns) out.push_back(std::move(c));
+    if (!after.lines.empty()) out.push_back(std::move(after));
+    return out;
+}
+
 void joinColumns(std::vector<Piece>& pieces, int cs) {
     // Whether the box reaches past the middle of the gutter between the
     // column below and a column of text beside it (the short last line of a
@@ -942,6 +993,7 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& blocks, c
         // level with each other's) is read as columns of text.
         const bool tableRows = b.kind == BlockKind::Table && !holdsTextColumns(b.box);
         Piece p{AreaKind::Text, {}, tableRows};
+        bool wholeBlock = true;  // p holds all the block's lines
         for (const Box& l : b.lines.empty() || picture ? std::vector<Box>{b.box} : b.lines) {
             if (halftone.contains(l)) continue;
             // Specks in a picture smaller than a character are no text.
@@ -960,9 +1012,14 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& blocks, c
             tablePlaced[k] = 1;
             if (!p.lines.empty()) pieces.push_back(std::move(p));
             p = Piece{AreaKind::Text, {}, tableRows};
+            wholeBlock = false;
             pieces.push_back({AreaKind::Table, {tables[k]}});
         }
-        if (!p.lines.empty()) pieces.push_back(std::move(p));
+        if (p.lines.empty()) continue;
+        std::vector<Piece> columns;
+        if (tableRows && wholeBlock) columns = columnsBetweenRules(p, b.box, blocks, plane, cs);
+        if (columns.empty()) pieces.push_back(std::move(p));
+        for (Piece& c : columns) pieces.push_back(std::move(c));
     }
     footAfterColumns(pieces, line);
     joinPiecesOfOneLine(pieces);

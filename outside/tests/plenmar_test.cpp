@@ -235,6 +235,39 @@ TEST(Plenmar, TheShortLastLineOfAHeadingOverTwoColumnsStaysOutOfTheLeftOne) {
     EXPECT_GT(areas.back().box.left, 900);
 }
 
+TEST(Plenmar, ColumnsOfTextWithARuledGutterTheRecogniserTookForATableAreReadAsColumns) {
+    // Two columns of running text with a rule in the gutter, under a
+    // heading: the recogniser took them for a table whose rows run across
+    // the rule. The columns are read one after the other. The same rows
+    // with short cells stay a table's rows.
+    const int w = 1600, h = 1400;
+    const ::plenmar::PageLayout own = ownText(::ocrkit::Box{100, 100, 1500, 1300}, 40);
+    const ::ocrkit::LayoutBlock heading{::ocrkit::Box{100, 100, 1500, 150}, ::ocrkit::BlockKind::Heading, {{100, 100, 1500, 150}}};
+    const ::ocrkit::LayoutBlock rule{::ocrkit::Box{800, 250, 801, 1300}, ::ocrkit::BlockKind::Rule, {}};
+    auto read = [&](int leftEnd, int rightEnd, std::vector<std::uint8_t>& bits) {
+        bits.assign(static_cast<std::size_t>(w / 8) * h, 0);
+        markBox(bits, w, ::ocrkit::Box{100, 100, 1470, 120}, 30, 40);
+        ::ocrkit::LayoutBlock rows{::ocrkit::Box{100, 250, 1500, 1290}, ::ocrkit::BlockKind::Table, {}};
+        for (int y = 250, i = 0; y + 40 <= 1290; y += 60, ++i) {
+            rows.lines.push_back(::ocrkit::Box{100, y, i % 6 == 5 ? 1100 : rightEnd, y + 40});
+            markBox(bits, w, ::ocrkit::Box{100, y, leftEnd - 30, y + 10}, 30, 40);
+            markBox(bits, w, ::ocrkit::Box{840, y, (i % 6 == 5 ? 1100 : rightEnd) - 30, y + 10}, 30, 40);
+        }
+        const ::ocrkit::PlaneView plane(bits.data(), w, h);
+        return ::plenmar::joinRecogniserLayout({heading, rows, rule}, own, plane);
+    };
+    std::vector<std::uint8_t> bits;
+    const std::vector<::plenmar::Area> text = read(760, 1500, bits);
+    ASSERT_EQ(text.size(), 3u);
+    EXPECT_LT(text[1].box.right, 800);
+    EXPECT_GT(text[2].box.left, 801);
+    EXPECT_GT(text[1].box.bottom - text[1].box.top, 900);
+    const std::vector<::plenmar::Area> table = read(300, 1000, bits);
+    ASSERT_EQ(table.size(), 2u);
+    EXPECT_LT(table[1].box.left, 800);
+    EXPECT_GT(table[1].box.right, 801);
+}
+
 TEST(Plenmar, LinesRunAcrossTheColumnsAreCutAndThePictureBesideThemKept) {
     // The recogniser's analysis ran some lines of the left column on into the
     // right one; the analysis here found both columns, and took the
