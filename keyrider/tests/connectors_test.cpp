@@ -65,11 +65,19 @@ int EndJob(const BYTE*) { return 1; }
 class Connectors : public ::testing::Test {
 protected:
     void SetUp() override {
-        AfxWinInit();
         previousTemp = suite_test::TemporaryRoot();
         std::string pattern = previousTemp + "/connectors-XXXXXX";
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root = pattern;
+        // Only the windows of the programs this test starts are looked up: a
+        // busy program of another test beside it slows every lookup down, and
+        // a stand-in's window shown for a moment would go unseen. The lookup
+        // folder is made again when the process ends, so it lives in the
+        // runtime folder (emptied by the test run), not the temporary one.
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        ipc = runtime && *runtime ? fs::path(runtime) / ("connectors-ipc-" + root.filename().string()) : root / "ipc";
+        setenv("SUITE_IPC_DIR", ipc.c_str(), 1);
+        AfxWinInit();
         setenv("SUITE_REGISTRY_USER", (root / "user.db").c_str(), 1);
         setenv("SUITE_REGISTRY_MACHINE", (root / "machine.db").c_str(), 1);
         setenv("TMPDIR", root.c_str(), 1);
@@ -94,6 +102,9 @@ protected:
             Sleep(100);
         }
         setenv("TMPDIR", previousTemp.c_str(), 1);
+        unsetenv("SUITE_IPC_DIR");
+        std::error_code ec;
+        fs::remove_all(ipc, ec);
         unsetenv("SUITE_RECORDER_HANG_MS");
         unsetenv("SUITE_RECORDER_LOG");
         unsetenv("SUITE_RECORDER_WINDOW_MS");
@@ -185,7 +196,7 @@ protected:
         return left;
     }
 
-    fs::path root, out;
+    fs::path root, out, ipc;
     std::string ini, previousTemp;
     HKEY appKey = nullptr;
     std::vector<HKEY> keys;
