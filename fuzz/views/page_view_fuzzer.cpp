@@ -113,14 +113,6 @@ std::unique_ptr<CPageImage> PageFrom(Reader& in) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     AfxWinInit();
-    // The labels' font is found once for the process, not by the first input.
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    CBitmap canvas;
-    canvas.CreateBitmap(16, 16, 1, 32, nullptr);
-    CBitmap* old = dc.SelectObject(&canvas);
-    dc.TextOut(0, 0, "1", 1);
-    dc.SelectObject(old);
     return 0;
 }
 

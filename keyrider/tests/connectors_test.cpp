@@ -71,11 +71,8 @@ protected:
         root = pattern;
         // Only the windows of the programs this test starts are looked up: a
         // busy program of another test beside it slows every lookup down, and
-        // a stand-in's window shown for a moment would go unseen. The lookup
-        // folder is made again when the process ends, so it lives in the
-        // runtime folder (emptied by the test run), not the temporary one.
-        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        ipc = runtime && *runtime ? fs::path(runtime) / ("connectors-ipc-" + root.filename().string()) : root / "ipc";
+        // a stand-in's window shown for a moment would go unseen.
+        ipc = suite_test::WindowLookupFolder("connectors-ipc-" + root.filename().string(), root.string());
         setenv("SUITE_IPC_DIR", ipc.c_str(), 1);
         AfxWinInit();
         setenv("SUITE_REGISTRY_USER", (root / "user.db").c_str(), 1);

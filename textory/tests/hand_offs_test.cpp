@@ -34,9 +34,7 @@ protected:
             fs::copy_file(suite::ProgramFolder() + "/suite_recorder", apps + "/" + name);
         ::setenv("SUITE_RECORDER_DIR", log.c_str(), 1);
         // Only the windows of the programs this test starts are found.
-        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        ipc = runtime && *runtime ? fs::path(runtime) / ("handoffs-ipc-" + fs::path(scratch.path()).filename().string())
-                                  : fs::path(scratch.path()) / "ipc";
+        ipc = suite_test::WindowLookupFolder("handoffs-ipc-" + fs::path(scratch.path()).filename().string(), scratch.path());
         ::setenv("SUITE_IPC_DIR", ipc.c_str(), 1);
         AfxWinInit();
         ::unsetenv("SUITE_PROGRAM_EMENDO10");

@@ -20,6 +20,16 @@ inline std::string TemporaryRoot() {
     return temp != nullptr && *temp != '\0' ? temp : "/tmp";
 }
 
+// The folder in which the programs one test starts publish their windows
+// and look for each other's ($SUITE_IPC_DIR), out of reach of the programs
+// of other tests running beside it: `name` in the runtime folder, which the
+// test run empties (the lookup folder is made again as a process ends),
+// else "ipc" in `fallback`.
+inline std::string WindowLookupFolder(const std::string& name, const std::string& fallback) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return runtime != nullptr && *runtime != '\0' ? std::string(runtime) + "/" + name : fallback + "/ipc";
+}
+
 class TemporaryFolder {
 public:
     explicit TemporaryFolder(const std::string& prefix = "suite-test") {

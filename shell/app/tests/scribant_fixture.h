@@ -18,6 +18,7 @@
 #include "platform/afx/afxwin.h"
 #include "platform/afx/ui/msgbox.h"
 #include "platform/win/path.h"
+#include "platform/win/tests/temporary_folder.h"
 #include "shell/app/scribant_app.h"
 
 namespace scribanttest {
@@ -53,11 +54,7 @@ protected:
         std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/scribant-XXXXXX";
         root_ = mkdtemp(pattern.data());
         // Windows of other tests running beside this one stay out of reach.
-        // The lookup folder is made again when the process ends, so it lives
-        // in the runtime folder (emptied by the test run), not the temporary one.
-        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        const fs::path ipc = runtime && *runtime ? fs::path(runtime) / ("scribant-ipc-" + root_.filename().string())
-                                                 : root_ / "ipc";
+        const std::string ipc = suite_test::WindowLookupFolder("scribant-ipc-" + root_.filename().string(), root_.string());
         setenv("SUITE_IPC_DIR", ipc.c_str(), 1);
         AfxWinInit();
         AfxTestScript::Enable(true);
