@@ -477,7 +477,7 @@ std::pair<int, double> period(const std::vector<double>& v, int minLag, int maxL
 // characters, but their lines keep their pitch, about one and a half sizes.
 int lineCharSize(const std::vector<Component>& comps, const Turn& turn, int sizeOfInk) {
     const int bin = 2;
-    std::vector<double> rows, cols;
+    std::vector<double> rows, cols, runRows;
     for (const auto& c : comps) {
         // Marks far smaller than the ink's size are no part of the lines'
         // pitch: the dots of a halftone repeat at their screen's period,
@@ -492,6 +492,10 @@ int lineCharSize(const std::vector<Component>& comps, const Turn& turn, int size
         if (ix >= cols.size()) cols.resize(ix + 1, 0.0);
         rows[iy] += c.pixels;
         cols[ix] += c.pixels;
+        if (s * 2 >= sizeOfInk) {
+            if (iy >= runRows.size()) runRows.resize(iy + 1, 0.0);
+            runRows[iy] += c.pixels;
+        }
     }
     const int minLag = std::max(6, sizeOfInk) / bin, maxLag = 300 / bin;
     auto [pr, sr] = period(rows, minLag, maxLag);
@@ -499,7 +503,9 @@ int lineCharSize(const std::vector<Component>& comps, const Turn& turn, int size
     // Marks that run together (the letters of a blurred word, of a dark
     // scan) make the ink look far larger than the characters; their lines
     // keep a pitch shorter than those marks, about twice the characters.
-    if (const auto [lines, strength] = period(rows, std::max(6, sizeOfInk / 3) / bin, sizeOfInk * 4 / 5 / bin);
+    // Only those marks count here: the dots of a halftone, far smaller,
+    // repeat at a pitch as short as that.
+    if (const auto [lines, strength] = period(runRows, std::max(6, sizeOfInk / 3) / bin, sizeOfInk * 4 / 5 / bin);
         lines > 0 && strength >= 0.5)
         return std::max(lines * bin / 2, 4);
     // Characters that line up both ways (CJK text) repeat along both axes;

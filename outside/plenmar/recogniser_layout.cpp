@@ -211,6 +211,28 @@ void insertByPlace(std::vector<Piece>& pieces, Piece piece) {
     pieces.insert(at, std::move(piece));
 }
 
+// Whether a thin vertical rule runs through the seam of two lines side by
+// side, from well above them to well below: the rule between two columns,
+// which the recogniser took into the lines of the one column and the other
+// (it reaches into the text of both on a blurred or noisy page). In the
+// white between the lines the seam holds the rule's few pixels alone, where
+// the seam of a line cut apart inside a column holds nothing.
+bool ruleInSeam(const ocrkit::PlaneView& plane, const Box& a, const Box& b) {
+    const Box& left = a.left <= b.left ? a : b;
+    const Box& right = a.left <= b.left ? b : a;
+    const int line = std::min(a.height(), b.height());
+    const int from = std::min(left.right, right.left) - line / 2, to = std::max(left.right, right.left) + line / 2;
+    const Box seam = plane.clip(Box{from, std::min(a.top, b.top) - 2 * line, to, std::max(a.bottom, b.bottom) + 2 * line});
+    if (seam.height() < 4 * line) return false;
+    const int thin = std::max(3, line / 6);
+    int empty = 0, narrow = 0;
+    for (int ink : ocrkit::rowProfile(plane, seam)) {
+        if (ink == 0) ++empty;
+        else if (ink <= thin) ++narrow;
+    }
+    return empty * 10 <= seam.height() && narrow * 3 >= seam.height();
+}
+
 // Pieces that are one line the recogniser's analysis cut in two (a heading
 // read in two blocks with a column between them) become one.
 void joinPiecesOfOneLine(std::vector<Piece>& pieces) {
@@ -240,14 +262,15 @@ void joinPiecesOfOneLine(std::vector<Piece>& pieces) {
 // lines are dropped. Lines with a rule of the page between them (text that
 // runs up to the rule between columns) stay apart. Returns how many lines
 // were joined, or -1 when a joined line would run into another piece's lines.
-int joinLinesCutApart(std::vector<Piece>& pieces, const std::vector<Box>& rules, int cs) {
+int joinLinesCutApart(std::vector<Piece>& pieces, const std::vector<Box>& rules, const ocrkit::PlaneView& plane,
+                      int cs) {
     auto ruleBetween = [&](const Box& a, const Box& b) {
         const int from = std::min(a.left + a.width() / 2, b.left + b.width() / 2), to = std::max(a.left + a.width() / 2, b.left + b.width() / 2);
         return std::any_of(rules.begin(), rules.end(), [&](const Box& r) {
             const int x = r.left + r.width() / 2;
             return r.height() > 4 * r.width() && x > from && x < to && r.top <= std::max(a.top, b.top) &&
                    r.bottom >= std::min(a.bottom, b.bottom);
-        });
+        }) || ruleInSeam(plane, a, b);
     };
     int joined = 0;
     std::vector<std::pair<std::size_t, Box>> grown;  // piece, joined line
@@ -1027,7 +1050,7 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& blocks, c
     // analysis cut many, or the joined line runs into others, it cut up a
     // whole column, which the analysis here reads whole.
     std::vector<Piece> whole = pieces;
-    const int joined = joinLinesCutApart(whole, rules, cs);
+    const int joined = joinLinesCutApart(whole, rules, plane, cs);
     // Where the recogniser's cuts are given up, the analysis here is read,
     // with the pictures the recogniser found cut out of its text areas.
     auto ownAreas = [&] { return ownAreasWithoutPictures(own, pictures, plane, cs); };

@@ -358,6 +358,36 @@ TEST(Plenmar, ARuleTiltedBetweenTheColumnsLeavesThemWhole) {
         << "a column is cut into lines";
 }
 
+TEST(Plenmar, ALineReachingTheRuleBetweenTheColumnsIsNotJoinedToTheLineBeside) {
+    // Two columns with a thin rule between them that the recogniser took
+    // into the right column's lines and into one line of the left column (a
+    // line of a pull-out, a block of its own), so that the two lines touch.
+    // They stay in their columns; a line cut apart without a rule between
+    // its pieces is joined again.
+    const int w = 1600, h = 1400, stride = w / 8;
+    auto read = [&](bool rule, std::vector<std::uint8_t>& bits) {
+        bits.assign(static_cast<std::size_t>(stride) * h, 0);
+        if (rule)
+            for (int y = 80; y <= 1320; ++y)
+                for (int x = 800; x < 802; ++x) bits[y * stride + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+        for (int y = 100; y + 40 <= 1300; y += 60) {
+            markBox(bits, w, ::ocrkit::Box{100, y, y == 700 ? 790 : 760, y + 1}, 30, 40);
+            markBox(bits, w, ::ocrkit::Box{820, y, 1500, y + 1}, 30, 40);
+        }
+        const ::ocrkit::LayoutBlock pullOut{::ocrkit::Box{100, 700, 802, 740}, ::ocrkit::BlockKind::PullOut, {{100, 700, 802, 740}}};
+        return ::plenmar::joinRecogniserLayout(
+            {textBlock(100, 760, 100, 640), pullOut, textBlock(100, 760, 760, 1300), textBlock(798, 1500, 100, 1300)},
+            ownText(::ocrkit::Box{100, 80, 1500, 1320}, 40), ::ocrkit::PlaneView(bits.data(), w, h));
+    };
+    std::vector<std::uint8_t> bits;
+    for (const ::plenmar::Area& a : read(true, bits))
+        EXPECT_FALSE(a.box.left < 790 && a.box.right > 812) << "an area across the rule at " << a.box.top;
+    const std::vector<::plenmar::Area> joined = read(false, bits);
+    EXPECT_TRUE(std::any_of(joined.begin(), joined.end(), [](const ::plenmar::Area& a) {
+        return a.box.left < 790 && a.box.right > 812 && a.box.top <= 700 && a.box.bottom >= 740;
+    })) << "the line cut apart is not joined";
+}
+
 TEST(Plenmar, AHalftonePictureAmongTextIsNotReadAsText) {
     // Dots of a halftone, which the analysis here took into the text around
     // it; the recogniser's analysis calls it a picture.
@@ -600,6 +630,15 @@ TEST(Plenmar, ColumnsOfWordsWhoseLettersRunTogetherAreColumns) {
     // Where the recogniser's analysis finds nothing at all, these areas
     // are read.
     EXPECT_EQ(::plenmar::joinRecogniserLayout({}, own, plane).size(), 4u);
+
+    // The dots of a large halftone under a few paragraphs repeat at a pitch
+    // far shorter than the lines': the characters keep their size.
+    std::vector<std::uint8_t> page(static_cast<std::size_t>(stride) * h, 0);
+    for (int y = 100; y + 20 < 200; y += 32) markBox(page, w, ::ocrkit::Box{100, y, 1500, y + 1}, 20, 26);
+    markBox(page, w, ::ocrkit::Box{100, 250, 1500, 1150}, 6, 8);
+    const ::plenmar::PageLayout prose = ::plenmar::analysePage(::ocrkit::PlaneView(page.data(), w, h),
+                                                               ::ocrkit::Box{0, 0, w - 1, h - 1}, ::plenmar::LayoutOptions{});
+    EXPECT_GE(prose.charSize, 16);
 }
 
 TEST(Plenmar, TablesAndPicturesAreTheirOwnAreas) {
