@@ -126,6 +126,22 @@ void recogniserBlocks(const std::uint8_t* data, std::size_t size, const std::vec
                a.box.bottom == b.box.bottom;
     };
     if (std::equal(areas.begin(), areas.end(), own.areas.begin(), own.areas.end(), same)) return;
+    // So do they with the recogniser's pictures cut out of the text areas
+    // found here: each area is one found here, one of those pictures, or
+    // a band of a text area found here, from its left edge to its right.
+    auto ownWithPicturesCut = [&](const plenmar::Area& a) {
+        for (const plenmar::Area& o : own.areas)
+            if (same(a, o) || (a.kind == plenmar::AreaKind::Text && o.kind == plenmar::AreaKind::Text &&
+                               a.box.left == o.box.left && a.box.right == o.box.right && o.box.contains(a.box)))
+                return true;
+        for (const ocrkit::LayoutBlock& b : blocks)
+            if (a.kind == plenmar::AreaKind::Picture && b.kind == ocrkit::BlockKind::Picture &&
+                a.box.left == b.box.left && a.box.top == b.box.top && a.box.right == b.box.right &&
+                a.box.bottom == b.box.bottom)
+                return true;
+        return false;
+    };
+    if (std::all_of(areas.begin(), areas.end(), ownWithPicturesCut)) return;
     // Lines whose middle lies in a table (found here, or a ruled one the
     // recogniser found) are read with it, and lines that meet a column of
     // vertical text found here in part.
@@ -266,7 +282,8 @@ void shadedPicture(const std::uint8_t* data, std::size_t size, const std::vector
     for (std::size_t i = 0; i < grey.size(); ++i) grey[i] = data[i % size] ^ static_cast<std::uint8_t>(i * 37);
     const _greypage lent{grey.data(), gw, gh, stride};
     ocrkit::lendGrey(&lent);
-    Pix* pix = ocrkit::pixToRead(ocrkit::PlaneView(plane.data(), w, h), data[1] % 8);
+    Pix* pix = ocrkit::pixToRead(ocrkit::PlaneView(plane.data(), w, h), data[1] % 8,
+                                 data[1] & 0x40 ? ocrkit::Shades::AgainstPaper : ocrkit::Shades::AsScanned);
     ocrkit::lendGrey(nullptr);
     if (!pix) return;
     // Shades only from a grey of the plane's size; else the plane's copy.

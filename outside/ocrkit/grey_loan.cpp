@@ -1,6 +1,8 @@
 #include "outside/ocrkit/grey_loan.h"
 
 #include <leptonica/allheaders.h>
+
+#include <algorithm>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -31,6 +33,9 @@ Loans& loans() {
 // dark ground, a plane edited since).
 constexpr double kLeastContrast = 24.0;
 
+// The side of the square tiles over which the level of the paper is taken.
+constexpr int kPaperTile = 64;
+
 }  // namespace
 
 std::optional<GreyView> lentGrey() {
@@ -41,7 +46,7 @@ std::optional<GreyView> lentGrey() {
     return std::nullopt;
 }
 
-Pix* pixToRead(const PlaneView& p, int speckPixels) {
+Pix* pixToRead(const PlaneView& p, int speckPixels, Shades shades) {
     Pix* ink = toPix(p, speckPixels);
     const std::optional<GreyView> grey = lentGrey();
     if (!ink || !grey || grey->width != p.width || grey->height != p.height) return ink;
@@ -55,27 +60,45 @@ Pix* pixToRead(const PlaneView& p, int speckPixels) {
     l_uint32* const inkData = pixGetData(ink);
     l_uint32* const nearData = pixGetData(near);
     l_uint32* const data = pixGetData(shaded);
+    // The level of the paper beside the ink, tile by tile.
+    const int tilesAcross = (p.width + kPaperTile - 1) / kPaperTile;
+    std::vector<std::pair<double, int>> paperOfTile(static_cast<std::size_t>(tilesAcross) *
+                                                    ((p.height + kPaperTile - 1) / kPaperTile));
     double inkSum = 0, paperSum = 0;
     long long inkCount = 0, paperCount = 0;
     for (int y = 0; y < p.height; ++y) {
         const std::uint8_t* src = grey->levels + static_cast<std::ptrdiff_t>(y) * grey->stride;
         const l_uint32* inkRow = inkData + static_cast<std::size_t>(y) * inkWpl;
         const l_uint32* nearRow = nearData + static_cast<std::size_t>(y) * nearWpl;
-        l_uint32* row = data + static_cast<std::size_t>(y) * wpl;
+        auto* tiles = &paperOfTile[static_cast<std::size_t>(y / kPaperTile) * tilesAcross];
         for (int x = 0; x < p.width; ++x) {
-            if (!GET_DATA_BIT(nearRow, x)) {
-                SET_DATA_BYTE(row, x, 255);
-                continue;
-            }
-            SET_DATA_BYTE(row, x, src[x]);
+            if (!GET_DATA_BIT(nearRow, x)) continue;
             if (GET_DATA_BIT(inkRow, x)) {
                 inkSum += src[x];
                 ++inkCount;
             } else {
                 paperSum += src[x];
                 ++paperCount;
+                tiles[x / kPaperTile].first += src[x];
+                ++tiles[x / kPaperTile].second;
             }
         }
+    }
+    const double pagePaper = paperCount > 0 ? paperSum / static_cast<double>(paperCount) : 255.0;
+    std::vector<double> scaleOfTile(paperOfTile.size(), 1.0);
+    if (shades == Shades::AgainstPaper)
+        for (std::size_t t = 0; t < paperOfTile.size(); ++t) {
+            const auto& [sum, count] = paperOfTile[t];
+            scaleOfTile[t] = 255.0 / std::clamp(count > 0 ? sum / count : pagePaper, 1.0, 255.0);
+        }
+    for (int y = 0; y < p.height; ++y) {
+        const std::uint8_t* src = grey->levels + static_cast<std::ptrdiff_t>(y) * grey->stride;
+        const l_uint32* nearRow = nearData + static_cast<std::size_t>(y) * nearWpl;
+        l_uint32* row = data + static_cast<std::size_t>(y) * wpl;
+        const double* scales = &scaleOfTile[static_cast<std::size_t>(y / kPaperTile) * tilesAcross];
+        for (int x = 0; x < p.width; ++x)
+            SET_DATA_BYTE(row, x,
+                          GET_DATA_BIT(nearRow, x) ? std::min(255, static_cast<int>(src[x] * scales[x / kPaperTile] + 0.5)) : 255);
     }
     pixDestroy(&near);
     const bool darkInk = inkCount == 0 || paperCount == 0 ||

@@ -27,6 +27,14 @@ void lendGrey(const _greypage* page);
 // What this thread's caller lent, if anything.
 std::optional<GreyView> lentGrey();
 
+// How the lent grey's shades are given: as scanned, or scaled so that the
+// paper beside the ink (its mean over tiles of the page) is white, as the
+// paper away from the ink is. Scaled, a grey gap between two letters of a
+// dim or coloured page stays as light beside the white as it was beside the
+// paper, and does not join the letters ("rn" read as "m"); the strokes of
+// ideographs read better as scanned.
+enum class Shades { AsScanned, AgainstPaper };
+
 // The recogniser's picture of the plane's page: from the lent grey, 8 bits,
 // its shades where the plane has ink within two pixels (specks of at most
 // speckPixels pixels left out, as toPix does), white elsewhere, so that rules
@@ -34,6 +42,6 @@ std::optional<GreyView> lentGrey();
 // when nothing is lent, the grey is of another size than the plane, its ink
 // is not clearly darker than the paper around it, or memory fails for the
 // shaded one; null when memory fails for that too.
-Pix* pixToRead(const PlaneView& p, int speckPixels);
+Pix* pixToRead(const PlaneView& p, int speckPixels, Shades shades = Shades::AsScanned);
 
 }  // namespace ocrkit

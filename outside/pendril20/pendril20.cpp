@@ -155,7 +155,7 @@ OUTSIDE_EXPORT _regioninfoeng* OR_PENDRIL20_RECOGIMG_ENGSTR(unsigned char* plane
     ocrkit::Engine* engine = ocrkit::Engine::forThread("eng", {});
     if (!engine) return nullptr;
     // The strokes' shades where the caller lent the page's grey, else the plane.
-    Pix* pix = ocrkit::pixToRead(view, 3);
+    Pix* pix = ocrkit::pixToRead(view, 3, ocrkit::Shades::AgainstPaper);
     if (!pix) return nullptr;
     int total = 0;
     for (_recblockeng* b = blocks; b; b = b->next) ++total;

@@ -233,12 +233,12 @@ TEST(Pendril20, LettersOutsideAsciiComeInTheCodePage) {
 
 namespace {
 
-// A grey scan of the plane's page: ink 40 and paper 230, softened over three
-// pixels either way, as a scanner's optics give it.
-std::vector<std::uint8_t> greyOf(const Plane& p) {
+// A grey scan of the plane's page: ink 40 and paper 230 (or as given),
+// softened over three pixels, as a scanner's optics give it.
+std::vector<std::uint8_t> greyOf(const Plane& p, std::uint8_t paper = 230) {
     std::vector<std::uint8_t> sharp(static_cast<std::size_t>(p.width) * p.height);
     for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x) sharp[static_cast<std::size_t>(y) * p.width + x] = p.black(x, y) ? 40 : 230;
+        for (int x = 0; x < p.width; ++x) sharp[static_cast<std::size_t>(y) * p.width + x] = p.black(x, y) ? 40 : paper;
     std::vector<std::uint8_t> soft(sharp.size());
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x) {
@@ -294,4 +294,15 @@ TEST(Pendril20, LentGreyIsReadWhereThePlaneHasInk) {
     const Outcome narrower = recogniseWithGrey(page, grey, page.plane.width - 1);
     ASSERT_TRUE(narrower.ok);
     EXPECT_EQ(narrower.text, inverted.text);
+
+    // On a dim page (paper 150) the shades are read against its own paper:
+    // the grey in the gap of "rn" is no ink ("corner", not "comer").
+    Style small;
+    small.pixelSize = 30;
+    small.families = {"DejaVu Sans"};
+    const Page dim = textPage({"The corner barn in the northern modern town burns in the morning and afternoon."}, 2480, 300, small);
+    const Outcome read = recogniseWithGrey(dim, greyOf(dim.plane, 150), dim.plane.width);
+    ASSERT_TRUE(read.ok);
+    for (const char* word : {"corner", "barn", "northern", "modern", "burns", "morning", "afternoon"})
+        EXPECT_NE(read.text.find(word), std::string::npos) << word << " in " << read.text;
 }
