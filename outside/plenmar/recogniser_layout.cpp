@@ -87,15 +87,29 @@ long long blackPixels(const ocrkit::PlaneView& plane, const Box& box) {
 // the components that fill little of their box (a frame, a grid, a line),
 // so that a ruled table's cells tell their text from a picture's shapes
 // and shading.
+// A mark of ink that fills little of its long box: a rule, a frame, a grid.
+bool isRuleLike(const ocrkit::Component& c, int cs) {
+    return std::max(c.box.width(), c.box.height()) >= 3 * cs && c.pixels * 4 < areaOf(c.box);
+}
+
 bool holdsCharacters(const ocrkit::PlaneView& plane, const Box& box, int cs, bool rulesAside = false) {
     long long all = 0, characters = 0;
     for (const ocrkit::Component& c : ocrkit::components(plane, box)) {
         const int h = c.box.height(), w = c.box.width();
-        if (rulesAside && std::max(w, h) >= 3 * cs && c.pixels * 4 < areaOf(c.box)) continue;
+        if (rulesAside && isRuleLike(c, cs)) continue;
         all += c.pixels;
         if (h * 3 >= cs && h <= 2 * cs && w <= 3 * cs) characters += c.pixels;
     }
     return all > 0 && characters * 2 >= all;
+}
+
+// Whether a fifth of a box is ink that is no rule: the shading of a
+// picture, where a ruled table holds its text (and an empty grid nothing).
+bool shadedBesideRules(const ocrkit::PlaneView& plane, const Box& box, int cs) {
+    long long ink = 0;
+    for (const ocrkit::Component& c : ocrkit::components(plane, box))
+        if (!isRuleLike(c, cs)) ink += c.pixels;
+    return ink * 5 >= areaOf(plane.clip(box));
 }
 
 // Whether a text area is a column of running text: at least eight lines,
@@ -877,6 +891,20 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& blocks, c
                    (halftoneRow(plane, t, line) || (!linesOfCharactersIn(t) && !holdsCharacters(plane, t, cs, true)));
         });
     });
+    // So is a frame around a halftone in which the recogniser found no
+    // picture and read no line of characters (the dots of a blurred scan
+    // run together): it is a picture, and what the recogniser read in it
+    // is no text.
+    std::vector<Box> framedPictures;
+    std::erase_if(tables, [&](const Box& t) {
+        const bool picture = !linesOfCharactersIn(t) && (halftoneRow(plane, t, line) ||
+                                                         (shadedBesideRules(plane, t, cs) && !holdsCharacters(plane, t, cs, true)));
+        if (picture) framedPictures.push_back(t);
+        return picture;
+    });
+    auto inFramedPicture = [&](const Box& l) {
+        return std::any_of(framedPictures.begin(), framedPictures.end(), [&](const Box& f) { return centreIn(l, f); });
+    };
     auto holdsTextColumns = [&](const Box& block) {
         std::vector<Box> columns;
         for (const Area* a : ownText)
@@ -1018,7 +1046,7 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& blocks, c
         Piece p{AreaKind::Text, {}, tableRows};
         bool wholeBlock = true;  // p holds all the block's lines
         for (const Box& l : b.lines.empty() || picture ? std::vector<Box>{b.box} : b.lines) {
-            if (halftone.contains(l)) continue;
+            if (halftone.contains(l) || inFramedPicture(l)) continue;
             // Specks in a picture smaller than a character are no text.
             if (l.height() * 2 < line && l.width() < line && inPicture(l)) continue;
             const int k = tableOf(l);
@@ -1083,6 +1111,7 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& blocks, c
     joinColumns(pieces, cs);
     for (std::size_t k = 0; k < tables.size(); ++k)
         if (!tablePlaced[k]) insertByPlace(pieces, Piece{AreaKind::Table, {tables[k]}});
+    for (const Box& f : framedPictures) insertByPlace(pieces, Piece{AreaKind::Picture, {f}});
     // Lines of text found here that no piece takes in: the recogniser's
     // analysis took them for noise, or into a table's lines.
     std::vector<Box> missed;

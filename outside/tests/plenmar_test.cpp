@@ -431,12 +431,20 @@ TEST(Plenmar, AHalftonePictureAmongTextIsNotReadAsText) {
                618 <= a.box.bottom;
     })) << "the caption is taken for a row of the halftone";
     // The analysis here took the halftone in its frame for a ruled table,
-    // or the part of it under a dark shape's edge.
+    // or the part of it under a dark shape's edge; the recogniser calls it
+    // a picture, or (its dots run together on a blurred scan) nothing at all.
     for (const ::ocrkit::Box& frame : {::ocrkit::Box{198, 198, 704, 604}, ::ocrkit::Box{198, 450, 704, 604}}) {
         ::plenmar::PageLayout halftoneFramed = own;
         halftoneFramed.areas.push_back({frame, ::plenmar::AreaKind::Table});
-        for (const ::plenmar::Area& a : ::plenmar::joinRecogniserLayout({picture}, halftoneFramed, plane))
-            EXPECT_NE(a.kind, ::plenmar::AreaKind::Table) << "the halftone under " << frame.top << " is read as a table";
+        for (const bool seen : {true, false}) {
+            const auto framedAreas = ::plenmar::joinRecogniserLayout(
+                {seen ? picture : textBlock(100, 1100, 700, 760)}, halftoneFramed, plane);
+            for (const ::plenmar::Area& a : framedAreas)
+                EXPECT_NE(a.kind, ::plenmar::AreaKind::Table) << "the halftone under " << frame.top << " is read as a table";
+            EXPECT_TRUE(std::any_of(framedAreas.begin(), framedAreas.end(), [&](const ::plenmar::Area& a) {
+                return a.kind == ::plenmar::AreaKind::Picture && a.box.contains(::ocrkit::Box{450, 500, 451, 501});
+            })) << "the halftone under " << frame.top << " is no picture";
+        }
     }
     ::plenmar::PageLayout framed = own;
     framed.areas.push_back({::ocrkit::Box{198, 198, 704, 604}, ::plenmar::AreaKind::Table});
@@ -458,6 +466,12 @@ TEST(Plenmar, AHalftonePictureAmongTextIsNotReadAsText) {
         EXPECT_EQ(std::any_of(joined.begin(), joined.end(), [](const ::plenmar::Area& a) { return a.kind == ::plenmar::AreaKind::Table; }),
                   characters)
             << (characters ? "a table of characters is taken for a picture" : "a picture's frames are read as a table");
+        // A table whose cells the recogniser did not read stays a table.
+        if (characters) {
+            const auto unread = ::plenmar::joinRecogniserLayout({textBlock(100, 1100, 700, 760)}, framed, shown);
+            EXPECT_TRUE(std::any_of(unread.begin(), unread.end(), [](const ::plenmar::Area& a) { return a.kind == ::plenmar::AreaKind::Table; }))
+                << "a table of characters the recogniser did not read is taken for a picture";
+        }
     }
 }
 
