@@ -129,31 +129,38 @@ void recogniserBlocks(const std::uint8_t* data, std::size_t size, const std::vec
     // So do they with the recogniser's pictures cut out of the text areas
     // found here: each area is one found here, one of those pictures, or
     // a band of a text area found here, from its left edge to its right.
+    auto recognisersPicture = [&](const plenmar::Area& a) {
+        return std::any_of(blocks.begin(), blocks.end(), [&](const ocrkit::LayoutBlock& b) {
+            return b.kind == ocrkit::BlockKind::Picture && a.box.left == b.box.left && a.box.top == b.box.top &&
+                   a.box.right == b.box.right && a.box.bottom == b.box.bottom;
+        });
+    };
     auto ownWithPicturesCut = [&](const plenmar::Area& a) {
         for (const plenmar::Area& o : own.areas)
             if (same(a, o) || (a.kind == plenmar::AreaKind::Text && o.kind == plenmar::AreaKind::Text &&
                                a.box.left == o.box.left && a.box.right == o.box.right && o.box.contains(a.box)))
                 return true;
-        for (const ocrkit::LayoutBlock& b : blocks)
-            if (a.kind == plenmar::AreaKind::Picture && b.kind == ocrkit::BlockKind::Picture &&
-                a.box.left == b.box.left && a.box.top == b.box.top && a.box.right == b.box.right &&
-                a.box.bottom == b.box.bottom)
-                return true;
-        return false;
+        return a.kind == plenmar::AreaKind::Picture && recognisersPicture(a);
     };
     if (std::all_of(areas.begin(), areas.end(), ownWithPicturesCut)) return;
     // Lines whose middle lies in a table (found here, or a ruled one the
     // recogniser found) are read with it, and lines that meet a column of
-    // vertical text found here in part.
+    // vertical text found here in part. A table's frame around shading in
+    // which the recogniser read no characters is a picture: what lies in
+    // it is no text.
     auto readWithOwn = [&](const ocrkit::Box& l) {
         const int cx = l.left + (l.right - l.left) / 2, cy = l.top + (l.bottom - l.top) / 2;
         auto middleIn = [&](const plenmar::Area& a) {
             return a.kind == plenmar::AreaKind::Table && cx >= a.box.left && cx <= a.box.right && cy >= a.box.top &&
                    cy <= a.box.bottom;
         };
+        auto inFrame = [&](const plenmar::Area& a) {
+            return a.kind == plenmar::AreaKind::Picture && !recognisersPicture(a) && cx >= a.box.left &&
+                   cx <= a.box.right && cy >= a.box.top && cy <= a.box.bottom;
+        };
         for (const plenmar::Area& a : own.areas)
             if ((a.kind == plenmar::AreaKind::Vertical && a.box.intersects(l)) || middleIn(a)) return true;
-        return std::any_of(areas.begin(), areas.end(), middleIn);
+        return std::any_of(areas.begin(), areas.end(), [&](const plenmar::Area& a) { return middleIn(a) || inFrame(a); });
     };
     // On a page with a picture, lines over a halftone's dots are rows of it
     // (so is all ink of a page drawn at random, row after row), and specks
