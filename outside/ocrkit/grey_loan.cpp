@@ -60,17 +60,18 @@ Pix* pixToRead(const PlaneView& p, int speckPixels, Shades shades) {
     l_uint32* const inkData = pixGetData(ink);
     l_uint32* const nearData = pixGetData(near);
     l_uint32* const data = pixGetData(shaded);
-    // The level of the paper beside the ink, tile by tile.
+    // The level of the paper beside the ink, tile by tile (only to scale by).
+    const bool againstPaper = shades == Shades::AgainstPaper;
     const int tilesAcross = (p.width + kPaperTile - 1) / kPaperTile;
-    std::vector<std::pair<double, int>> paperOfTile(static_cast<std::size_t>(tilesAcross) *
-                                                    ((p.height + kPaperTile - 1) / kPaperTile));
+    std::vector<std::pair<double, int>> paperOfTile(
+        againstPaper ? static_cast<std::size_t>(tilesAcross) * ((p.height + kPaperTile - 1) / kPaperTile) : 0);
     double inkSum = 0, paperSum = 0;
     long long inkCount = 0, paperCount = 0;
     for (int y = 0; y < p.height; ++y) {
         const std::uint8_t* src = grey->levels + static_cast<std::ptrdiff_t>(y) * grey->stride;
         const l_uint32* inkRow = inkData + static_cast<std::size_t>(y) * inkWpl;
         const l_uint32* nearRow = nearData + static_cast<std::size_t>(y) * nearWpl;
-        auto* tiles = &paperOfTile[static_cast<std::size_t>(y / kPaperTile) * tilesAcross];
+        auto* tiles = againstPaper ? &paperOfTile[static_cast<std::size_t>(y / kPaperTile) * tilesAcross] : nullptr;
         for (int x = 0; x < p.width; ++x) {
             if (!GET_DATA_BIT(nearRow, x)) continue;
             if (GET_DATA_BIT(inkRow, x)) {
@@ -79,31 +80,34 @@ Pix* pixToRead(const PlaneView& p, int speckPixels, Shades shades) {
             } else {
                 paperSum += src[x];
                 ++paperCount;
-                tiles[x / kPaperTile].first += src[x];
-                ++tiles[x / kPaperTile].second;
+                if (tiles) {
+                    tiles[x / kPaperTile].first += src[x];
+                    ++tiles[x / kPaperTile].second;
+                }
             }
         }
     }
     const double pagePaper = paperCount > 0 ? paperSum / static_cast<double>(paperCount) : 255.0;
-    std::vector<double> scaleOfTile(paperOfTile.size(), 1.0);
-    if (shades == Shades::AgainstPaper)
-        for (std::size_t t = 0; t < paperOfTile.size(); ++t) {
-            const auto& [sum, count] = paperOfTile[t];
-            scaleOfTile[t] = 255.0 / std::clamp(count > 0 ? sum / count : pagePaper, 1.0, 255.0);
-        }
+    std::vector<double> scaleOfTile(paperOfTile.size());
+    for (std::size_t t = 0; t < paperOfTile.size(); ++t) {
+        const auto& [sum, count] = paperOfTile[t];
+        scaleOfTile[t] = 255.0 / std::clamp(count > 0 ? sum / count : pagePaper, 1.0, 255.0);
+    }
     for (int y = 0; y < p.height; ++y) {
         const std::uint8_t* src = grey->levels + static_cast<std::ptrdiff_t>(y) * grey->stride;
         const l_uint32* nearRow = nearData + static_cast<std::size_t>(y) * nearWpl;
         l_uint32* row = data + static_cast<std::size_t>(y) * wpl;
-        const double* scales = &scaleOfTile[static_cast<std::size_t>(y / kPaperTile) * tilesAcross];
-        for (int x = 0; x < p.width; ++x)
-            SET_DATA_BYTE(row, x,
-                          GET_DATA_BIT(nearRow, x) ? std::min(255, static_cast<int>(src[x] * scales[x / kPaperTile] + 0.5)) : 255);
+        const double* scales = againstPaper ? &scaleOfTile[static_cast<std::size_t>(y / kPaperTile) * tilesAcross] : nullptr;
+        for (int x = 0; x < p.width; ++x) {
+            int level = 255;
+            if (GET_DATA_BIT(nearRow, x))
+                level = scales ? std::min(255, static_cast<int>(src[x] * scales[x / kPaperTile] + 0.5)) : src[x];
+            SET_DATA_BYTE(row, x, level);
+        }
     }
     pixDestroy(&near);
     const bool darkInk = inkCount == 0 || paperCount == 0 ||
-                         paperSum / static_cast<double>(paperCount) - inkSum / static_cast<double>(inkCount) >=
-                             kLeastContrast;
+                         pagePaper - inkSum / static_cast<double>(inkCount) >= kLeastContrast;
     pixDestroy(darkInk ? &ink : &shaded);
     return darkInk ? shaded : ink;
 }

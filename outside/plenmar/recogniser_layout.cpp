@@ -81,17 +81,16 @@ long long blackPixels(const ocrkit::PlaneView& plane, const Box& box) {
     return ink;
 }
 
-// Whether the ink of a box lies mostly in marks of a character's size: text,
-// not the dots and blots of a halftone picture, which a recogniser reads as
-// lines of stray letters. With rulesAside, rules are left out of the ink:
-// the components that fill little of their box (a frame, a grid, a line),
-// so that a ruled table's cells tell their text from a picture's shapes
-// and shading.
 // A mark of ink that fills little of its long box: a rule, a frame, a grid.
 bool isRuleLike(const ocrkit::Component& c, int cs) {
     return std::max(c.box.width(), c.box.height()) >= 3 * cs && c.pixels * 4 < areaOf(c.box);
 }
 
+// Whether the ink of a box lies mostly in marks of a character's size: text,
+// not the dots and blots of a halftone picture, which a recogniser reads as
+// lines of stray letters. With rulesAside, rules are left out of the ink,
+// so that a ruled table's cells tell their text from a picture's shapes
+// and shading.
 bool holdsCharacters(const ocrkit::PlaneView& plane, const Box& box, int cs, bool rulesAside = false) {
     long long all = 0, characters = 0;
     for (const ocrkit::Component& c : ocrkit::components(plane, box)) {
@@ -518,10 +517,6 @@ void footAfterColumns(std::vector<Piece>& pieces, int line) {
     pieces = std::move(ordered);
 }
 
-// Pieces of text that follow each other in one column are one piece: on a
-// tilted page the boxes of its paragraphs overlap, and each would take in
-// slices of the lines of the next. Where another piece reaches in between
-// their lines, the piece is cut again (runsOf).
 // A block the recogniser took for a table whose rows run across rules
 // standing from its top to its bottom, with a column of running text
 // between each two (columns of text with ruled gutters): its columns, each
@@ -572,6 +567,10 @@ std::vector<Piece> columnsBetweenRules(const Piece& rows, const Box& block, cons
     return out;
 }
 
+// Pieces of text that follow each other in one column are one piece: on a
+// tilted page the boxes of its paragraphs overlap, and each would take in
+// slices of the lines of the next. Where another piece reaches in between
+// their lines, the piece is cut again (runsOf).
 void joinColumns(std::vector<Piece>& pieces, int cs) {
     // Whether the box reaches past the middle of the gutter between the
     // column below and a column of text beside it (the short last line of a
