@@ -73,7 +73,9 @@ testpages::Plane programPlane(const fs::path& file, std::vector<std::uint8_t>* g
     if (img.format() == QImage::Format_Mono || img.format() == QImage::Format_MonoLSB) {
         const QImage mono = img.convertToFormat(QImage::Format_Grayscale8);
         dib = MonoDib(mono.width(), mono.height(), [&](int x, int y) { return mono.constScanLine(y)[x] < 128; });
-    } else if (img.allGray()) {
+    } else if (img.format() == QImage::Format_Grayscale8 || (img.format() == QImage::Format_Indexed8 && img.allGray())) {
+        // A grey file, as the program's reader keeps it; a colour file stays
+        // colour however grey its pixels (it is cut on a chosen channel).
         const QImage g = img.convertToFormat(QImage::Format_Grayscale8);
         dib = GreyDib(g.width(), g.height(), [&](int x, int y) { return g.constScanLine(y)[x]; });
     } else {
@@ -83,9 +85,14 @@ testpages::Plane programPlane(const fs::path& file, std::vector<std::uint8_t>* g
             return Bgr{static_cast<BYTE>(qBlue(p)), static_cast<BYTE>(qGreen(p)), static_cast<BYTE>(qRed(p))};
         });
     }
+    // The resolution the file gives, as the program's reader keeps it: the
+    // paper's light is measured in cells of a size it sets.
+    dib.xPelsPerMeter = img.dotsPerMeterX();
     CPageImage page;
     if (page.AttachDib(dib.Make()) != 0) return plane;
-    page.Binarize();
+    // As the program takes a fresh image and cuts it for the page analysis.
+    page.AutoInvert();
+    page.BinarizeRect(0, 0, page.m_nWidth - 1, page.m_nHeight - 1);
     if (grey) page.LevelledGrey(*grey);
     plane.width = page.m_nWidth;
     plane.height = page.m_nHeight;
@@ -161,8 +168,10 @@ PageFigures measurePage(const RandomPage& page, const fs::path& file, const std:
         std::vector<std::uint8_t> grey;
         testpages::Plane plane = programPlane(file, &grey);
         if (plane.width > 0) {
+            // The program gives the analysis 300 dpi whatever the file says;
+            // with the page's own the areas may differ from the ones it read.
             double segSeconds = 0;
-            std::vector<Block> blocks = layoutBlocks(*engines, plane, page.dpi, segSeconds);
+            std::vector<Block> blocks = layoutBlocks(*engines, plane, 300, segSeconds);
             const Reading reading =
                 page.script == Script::English
                     ? readEnglish(*engines, plane, blocks, &grey)

@@ -7,8 +7,9 @@
 
 namespace ocrkit {
 
-// Latin letters and digits (the letter's other case among them) for a
-// reading of one ASCII letter or digit; empty for anything else.
+// Latin letters and digits (the letter's other case among them), then the
+// letter's accented forms, for a reading of one ASCII letter or digit; empty
+// for anything else.
 std::vector<std::string> lettersLike(const std::string& reading);
 
 // The list bullet for the marks the recogniser reads it as (asterisk, plus,
