@@ -41,10 +41,17 @@ EngineLibraries::EngineLibraries() {
 // Layout analysis, then the blocks the program would hand to the engines:
 // text areas as they are, tables cell by cell on the plane with their rules
 // erased, pictures left out.
-std::vector<Block> layoutBlocks(EngineLibraries& libs, Plane& p, int dpi, double& segSec) {
+std::vector<Block> layoutBlocks(EngineLibraries& libs, Plane& p, int dpi, double& segSec,
+                                const std::function<void(const std::vector<RECT>&)>& recut) {
     auto t0 = std::chrono::steady_clock::now();
     CArea* areas = libs.seg(p.bits.data(), p.width, p.height, dpi, PLENMAR_PAGE_AUTO, RECT{0, 0, p.width - 1, p.height - 1});
     segSec = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (recut) {
+        std::vector<RECT> text;
+        for (CArea* a = areas; a; a = a->next)
+            if (a->kind != PLENMAR_AREA_PICTURE) text.push_back(RECT{a->left, a->top, a->right, a->bottom});
+        recut(text);
+    }
     std::vector<Block> blocks;
     for (CArea* a = areas; a; a = a->next) {
         if (a->kind == PLENMAR_AREA_PICTURE) continue;

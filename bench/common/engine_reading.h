@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,11 @@ struct Reading {
 // Layout analysis, then the blocks the program would hand to the engines:
 // text areas as they are, tables cell by cell on the plane with their rules
 // erased, pictures left out. segSeconds gets the time of the analysis.
-std::vector<Block> layoutBlocks(EngineLibraries& libs, testpages::Plane& p, int dpi, double& segSeconds);
+// recut, when given, is called with the areas that are not pictures before
+// the tables are read, to cut the plane again over them as the program does
+// for its recognisers.
+std::vector<Block> layoutBlocks(EngineLibraries& libs, testpages::Plane& p, int dpi, double& segSeconds,
+                                const std::function<void(const std::vector<RECT>&)>& recut = {});
 
 // With grey (the page's levelled grey, one byte a pixel), it is lent to the
 // engine as the program lends it.

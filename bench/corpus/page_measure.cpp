@@ -65,10 +65,13 @@ const char* systemLanguageFor(Script script) {
     }
 }
 
-testpages::Plane programPlane(const fs::path& file, std::vector<std::uint8_t>* grey) {
-    testpages::Plane plane;
+namespace {
+
+// The page image the program makes of an image file, cut for its page
+// analysis; false when the file cannot be read.
+bool loadProgramPage(const fs::path& file, CPageImage& page) {
     QImage img(QString::fromStdString(file.string()));
-    if (img.isNull()) return plane;
+    if (img.isNull()) return false;
     TestDib dib;
     if (img.format() == QImage::Format_Mono || img.format() == QImage::Format_MonoLSB) {
         const QImage mono = img.convertToFormat(QImage::Format_Grayscale8);
@@ -88,16 +91,32 @@ testpages::Plane programPlane(const fs::path& file, std::vector<std::uint8_t>* g
     // The resolution the file gives, as the program's reader keeps it: the
     // paper's light is measured in cells of a size it sets.
     dib.xPelsPerMeter = img.dotsPerMeterX();
-    CPageImage page;
-    if (page.AttachDib(dib.Make()) != 0) return plane;
+    if (page.AttachDib(dib.Make()) != 0) return false;
     // As the program takes a fresh image and cuts it for the page analysis.
     page.AutoInvert();
     page.BinarizeRect(0, 0, page.m_nWidth - 1, page.m_nHeight - 1);
-    if (grey) page.LevelledGrey(*grey);
+    return true;
+}
+
+testpages::Plane planeOf(CPageImage& page) {
+    testpages::Plane plane;
     plane.width = page.m_nWidth;
     plane.height = page.m_nHeight;
     plane.bits = PlaneOf(page);
     plane.bits.resize(static_cast<std::size_t>(plane.stride()) * plane.height);
+    return plane;
+}
+
+}  // namespace
+
+testpages::Plane programPlane(const fs::path& file, std::vector<std::uint8_t>* grey) {
+    CPageImage page;
+    if (!loadProgramPage(file, page)) {
+        page.Empty();
+        return {};
+    }
+    if (grey) page.LevelledGrey(*grey);
+    testpages::Plane plane = planeOf(page);
     page.Empty();
     return plane;
 }
@@ -165,13 +184,21 @@ PageFigures measurePage(const RandomPage& page, const fs::path& file, const std:
     f.cliWords = wordScore(page, f.cliText);
 
     if (engines && f.ours >= 0.9) {
-        std::vector<std::uint8_t> grey;
-        testpages::Plane plane = programPlane(file, &grey);
-        if (plane.width > 0) {
-            // The program gives the analysis 300 dpi whatever the file says;
-            // with the page's own the areas may differ from the ones it read.
+        CPageImage image;
+        if (loadProgramPage(file, image)) {
+            testpages::Plane plane = planeOf(image);
+            // The program gives the analysis 300 dpi whatever the file says,
+            // then cuts each area that is not a picture again on its own for
+            // the recognisers, and lends them the grey.
             double segSeconds = 0;
-            std::vector<Block> blocks = layoutBlocks(*engines, plane, 300, segSeconds);
+            std::vector<Block> blocks = layoutBlocks(*engines, plane, 300, segSeconds, [&](const std::vector<RECT>& areas) {
+                if (image.m_nBitCount == 1) return;
+                for (const RECT& r : areas) image.BinarizeRect(r.left, r.top, r.right, r.bottom);
+                plane = planeOf(image);
+            });
+            std::vector<std::uint8_t> grey;
+            image.LevelledGrey(grey);
+            image.Empty();
             const Reading reading =
                 page.script == Script::English
                     ? readEnglish(*engines, plane, blocks, &grey)
