@@ -109,22 +109,27 @@ TEST(BlockResult, MarksAPoorScanConfusesAreEachOthersCandidates) {
     for (const char* like : {"L", "1", "I"}) EXPECT_NE(std::find(letter.begin(), letter.end(), like), letter.end()) << like;
     tresk::freeResult(region);
 
-    // A "U" read where the scan lost the dots of a small "\u00FC", and an "m"
-    // read for "rn": the accented letter where the code page holds it.
+    // A "U" read where the scan lost the dots of a small "\u00FC", an "m"
+    // read for "rn", and an "o" where a full stop stood: the accented letter
+    // where the code page holds it.
     std::vector<ocrkit::Line> latin(1);
     latin[0].box = ocrkit::Box{0, 0, 59, 19};
-    latin[0].words.push_back({0, {symbol("U", 60.0f, {0, 0, 14, 19}), symbol("m", 60.0f, {20, 6, 39, 19})}});
+    latin[0].words.push_back({0, {symbol("U", 60.0f, {0, 0, 14, 19}), symbol("m", 60.0f, {20, 6, 39, 19}),
+                                  symbol("o", 60.0f, {42, 12, 47, 19})}});
     for (int codePage : {936, 950}) {
         region = new _regioninfo{};
         ASSERT_TRUE(tresk::buildBlock(latin, false, tresk::Output{codePage, nullptr, nullptr, nullptr}, region));
         chars = charsOf(*region);
-        ASSERT_EQ(chars.size(), 2u);
-        std::vector<std::string> u, m;
-        for (int k = 0; k < chars[0]->nCands; ++k) u.push_back(ocrkit::toUtf8(ocrkit::unpackCode(chars[0]->wCand[k]), codePage));
-        for (int k = 0; k < chars[1]->nCands; ++k) m.push_back(ocrkit::toUtf8(ocrkit::unpackCode(chars[1]->wCand[k]), codePage));
-        EXPECT_EQ(u[0], "U");
-        EXPECT_EQ(std::find(u.begin(), u.end(), "\u00FC") != u.end(), codePage == 936) << codePage;
-        EXPECT_NE(std::find(m.begin(), m.end(), "n"), m.end()) << codePage;
+        ASSERT_EQ(chars.size(), 3u);
+        auto offered = [&](const _charinfo* c, const char* want) {
+            for (int k = 0; k < c->nCands; ++k)
+                if (ocrkit::toUtf8(ocrkit::unpackCode(c->wCand[k]), codePage) == want) return k;
+            return -1;
+        };
+        EXPECT_EQ(offered(chars[0], "U"), 0);
+        EXPECT_EQ(offered(chars[0], "\u00FC") > 0, codePage == 936) << codePage;
+        EXPECT_GT(offered(chars[1], "n"), 0) << codePage;
+        EXPECT_EQ(offered(chars[2], "\u3002"), 1) << codePage;
         tresk::freeResult(region);
     }
 }

@@ -57,6 +57,15 @@ std::vector<std::string> marksLike(const std::string& reading) {
     return out;
 }
 
+// The small ring of a full stop or of the ideographic zero, read as a
+// Latin letter or digit, a degree sign or an asterisk: the marks follow the
+// reading (the Latin alternatives still come after them).
+std::vector<std::string> ringsLike(const std::string& reading) {
+    static const std::vector<std::string> rings{"o", "O", "0", "\u00B0", "*"};
+    if (std::find(rings.begin(), rings.end(), reading) == rings.end()) return {};
+    return {"\u3002", "\u3007"};
+}
+
 std::vector<std::string> candidatesOf(const ocrkit::Symbol& s, const ocrkit::Box& cell, const Output& out) {
     std::vector<std::string> own;
     for (const ocrkit::Choice& ch : s.choices) own.push_back(ch.utf8);
@@ -66,6 +75,8 @@ std::vector<std::string> candidatesOf(const ocrkit::Symbol& s, const ocrkit::Box
         own.insert(own.begin() + 1, marks.begin(), marks.end());
         return own;
     }
+    std::vector<std::string> rings = ringsLike(own[0]);
+    own.insert(own.begin() + 1, rings.begin(), rings.end());
     // A Latin character in Chinese text: the letters a poor scan makes of
     // it follow the recogniser's own alternatives.
     for (const std::string& l : ocrkit::lettersLike(own[0]))
