@@ -28,7 +28,7 @@ struct Area {
 
 struct LayoutOptions {
     double cutY = 1.5;       // white gap (in character sizes) that separates blocks vertically
-    double cutX = 1.5;       // ... and columns
+    double cutX = 1.0;       // ... and columns
     double tableFill = 0.2;  // a ruled frame covers at most this share of its box
 };
 

@@ -123,6 +123,21 @@ TEST(Plenmar, ColumnsLeftToRightAndVerticalTextRightToLeft) {
         EXPECT_GE(i, lastIndex);
         lastIndex = i;
     }
+    // Two columns of ragged lines whose gutter is a third wider than a
+    // character: two columns all the same, left first.
+    {
+        const int w = 1600, h = 1000;
+        std::vector<std::uint8_t> bits(static_cast<std::size_t>(w / 8) * h, 0);
+        for (int y = 100, k = 0; y + 24 <= 900; y += 48, ++k) {
+            markBox(bits, w, ::ocrkit::Box{100, y, k % 3 ? 700 : 560, y + 24}, 24, 32);
+            markBox(bits, w, ::ocrkit::Box{732, y, k % 4 ? 1332 : 1100, y + 24}, 24, 32);
+        }
+        const ::plenmar::PageLayout own = ::plenmar::analysePage(::ocrkit::PlaneView(bits.data(), w, h),
+                                                                 ::ocrkit::Box{0, 0, w - 1, h - 1}, ::plenmar::LayoutOptions{});
+        ASSERT_EQ(own.areas.size(), 2u);
+        EXPECT_LT(own.areas[0].box.right, 720);
+        EXPECT_GT(own.areas[1].box.left, 720);
+    }
     // Two columns of vertical text side by side, far apart: the right one first.
     Page right = verticalPage(simplifiedText(23, 1), 700, 1400, Style{});
     Page left = verticalPage(simplifiedText(24, 1), 700, 1400, Style{});
