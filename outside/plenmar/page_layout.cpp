@@ -666,8 +666,24 @@ PageLayout analysePage(const PlaneView& view, const Box& region, const LayoutOpt
         else if (isPicture(c, cs) && !(rules[i] = isRulesOnly(view, c, turn)))
             specials.push_back({c.box, Box{}, c.pixels, ItemKind::Picture, true});
     }
-    // Pictures close to each other are one picture; a piece of a frame that
-    // a poor scan broke off (it looks like a picture) belongs to its table.
+    // Pictures close to each other are one picture (unless a line's worth of
+    // characters lies between them in the box they would make: pictures in
+    // columns side by side, at different heights, with the columns' text
+    // beside each); a piece of a frame that a poor scan broke off (it looks
+    // like a picture) belongs to its table.
+    auto textBetween = [&](const Box& a, const Box& b) {
+        Box both = a;
+        both.add(b);
+        int characters = 0;
+        for (const Component& c : comps) {
+            const int w = c.box.width(), h = c.box.height();
+            if (std::max(w, h) * 3 < cs || h > 2 * cs || w > 3 * cs) continue;
+            const int cx = (c.box.left + c.box.right) / 2, cy = (c.box.top + c.box.bottom) / 2;
+            if (cx < both.left || cx > both.right || cy < both.top || cy > both.bottom) continue;
+            if (!c.box.intersects(a) && !c.box.intersects(b) && ++characters >= 8) return true;
+        }
+        return false;
+    };
     for (bool merged = true; merged;) {
         merged = false;
         for (std::size_t i = 0; i < specials.size() && !merged; ++i)
@@ -693,7 +709,7 @@ PageLayout analysePage(const PlaneView& view, const Box& region, const LayoutOpt
                 grown.top -= 2 * cs;
                 grown.right += 2 * cs;
                 grown.bottom += 2 * cs;
-                if (grown.intersects(specials[j].page)) {
+                if (grown.intersects(specials[j].page) && !textBetween(specials[i].page, specials[j].page)) {
                     specials[i].page.add(specials[j].page);
                     specials[i].pixels += specials[j].pixels;
                     specials.erase(specials.begin() + static_cast<long>(j));

@@ -517,6 +517,20 @@ TEST(Plenmar, PicturesOfTwoColumnsThatTouchLeaveTheTextBesideThemWhole) {
     // Each column of text is read in one piece, each picture given once.
     EXPECT_EQ(text, 2);
     EXPECT_EQ(pictures, 2);
+
+    // The analysis here keeps such pictures apart: lines of characters lie
+    // between them in the box they would make together.
+    const int w = 2000, h = 1400;
+    std::vector<std::uint8_t> bits(static_cast<std::size_t>(w / 8) * h, 0);
+    markBox(bits, w, ::ocrkit::Box{100, 560, 950, 1200}, 1, 1);
+    markBox(bits, w, ::ocrkit::Box{1000, 100, 1900, 640}, 1, 1);
+    for (int y = 100; y + 24 <= 530; y += 48) markBox(bits, w, ::ocrkit::Box{100, y, 900, y + 24}, 24, 32);
+    for (int y = 680; y + 24 <= 1200; y += 48) markBox(bits, w, ::ocrkit::Box{1000, y, 1900, y + 24}, 24, 32);
+    const ::plenmar::PageLayout found = ::plenmar::analysePage(::ocrkit::PlaneView(bits.data(), w, h),
+                                                               ::ocrkit::Box{0, 0, w - 1, h - 1}, ::plenmar::LayoutOptions{});
+    for (const ::plenmar::Area& a : found.areas)
+        EXPECT_FALSE(a.kind == ::plenmar::AreaKind::Picture && a.box.left < 950 && a.box.right > 1000)
+            << "one picture over both columns: " << a.box.left << "," << a.box.top << " " << a.box.right << "," << a.box.bottom;
 }
 
 TEST(Plenmar, FootnotesUnderTheColumnsComeAfterThem) {
