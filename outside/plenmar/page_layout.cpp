@@ -646,6 +646,11 @@ void readLinesUnderColumnsLast(std::vector<Area>& areas, int cs) {
     }
 }
 
+bool isCharacterSized(const Component& c, int cs) {
+    const int h = c.box.height(), w = c.box.width();
+    return h * 3 >= cs && h <= 2 * cs && w <= 3 * cs;
+}
+
 PageLayout analysePage(const PlaneView& view, const Box& region, const LayoutOptions& options) {
     std::vector<Component> comps = ocrkit::components(view, region);
     std::erase_if(comps, ocrkit::isSpeck);
@@ -676,8 +681,7 @@ PageLayout analysePage(const PlaneView& view, const Box& region, const LayoutOpt
         both.add(b);
         int characters = 0;
         for (const Component& c : comps) {
-            const int w = c.box.width(), h = c.box.height();
-            if (std::max(w, h) * 3 < cs || h > 2 * cs || w > 3 * cs) continue;
+            if (!isCharacterSized(c, cs)) continue;
             const int cx = (c.box.left + c.box.right) / 2, cy = (c.box.top + c.box.bottom) / 2;
             if (cx < both.left || cx > both.right || cy < both.top || cy > both.bottom) continue;
             if (!c.box.intersects(a) && !c.box.intersects(b) && ++characters >= 8) return true;

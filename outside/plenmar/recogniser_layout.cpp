@@ -94,10 +94,9 @@ bool isRuleLike(const ocrkit::Component& c, int cs) {
 bool holdsCharacters(const ocrkit::PlaneView& plane, const Box& box, int cs, bool rulesAside = false) {
     long long all = 0, characters = 0;
     for (const ocrkit::Component& c : ocrkit::components(plane, box)) {
-        const int h = c.box.height(), w = c.box.width();
         if (rulesAside && isRuleLike(c, cs)) continue;
         all += c.pixels;
-        if (h * 3 >= cs && h <= 2 * cs && w <= 3 * cs) characters += c.pixels;
+        if (isCharacterSized(c, cs)) characters += c.pixels;
     }
     return all > 0 && characters * 2 >= all;
 }
