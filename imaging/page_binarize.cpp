@@ -380,6 +380,31 @@ ChannelChoice chooseChannelOfPage(const DibLayout& layout, int width, int height
     return chooseChannel(hist);
 }
 
+// The paper's light over the chosen channel of a rectangle, with the ink's
+// polarity settled against it. Ink lighter than its paper is thresholded
+// against an even ground. But light that falls off steeply across a page
+// spreads the paper alone over the levels; the split of the levels can then
+// fall inside the paper with more of it below than above, which looks like
+// light ink. Where the paper brought to one level leaves its dark marks in
+// the minority, the ink is dark after all, and is cut against that paper.
+void measurePaper(ChannelChoice& choice, const ChannelRows& rows, int width, int height, int bands, int cell,
+                  PaperLight& light) {
+    light.Measure(rows, width, height, cell);
+    if (!choice.lightInk || !light.Uneven()) {
+        if (choice.lightInk) light = PaperLight();
+        return;
+    }
+    DWORD hist[256] = {};
+    histogramAgainstPaper(rows, width, height, light, bands, hist);
+    const int t = CPageImage::HistogramThreshold(hist);
+    std::uint64_t below = 0, above = 0;
+    for (int v = 0; v < 256; ++v) (v < t ? below : above) += hist[v];
+    if (t > 0 && t < 255 && below < above)
+        choice.lightInk = false;
+    else
+        light = PaperLight();
+}
+
 void inkTable(const ChannelChoice& choice, BYTE ink[256]) {
     for (int v = 0; v < 256; ++v) ink[v] = (choice.lightInk ? v >= choice.threshold : v < choice.threshold) ? 1 : 0;
 }
@@ -520,7 +545,7 @@ BOOL CPageImage::BinarizeColor() {
     BYTE* const planeBits = plane.get();
     PaperLight light;
     const ChannelRows rows{src.layout.Row(0) + choice.channel, -static_cast<std::ptrdiff_t>(src.layout.stride), 3};
-    if (!choice.lightInk) light.Measure(rows, width, height, paperCell(PageResolution()));
+    measurePaper(choice, rows, width, height, bands, paperCell(PageResolution()), light);
     if (light.Uneven()) {
         choice.threshold = thresholdAgainstPaper(rows, width, height, light, bands, false);
         forEachBand(0, height, bands, [&](int, int y0, int y1) {
@@ -598,7 +623,7 @@ void CPageImage::BinarizeColorRect(int left, int top, int right, int bottom, boo
     ChannelChoice choice = chooseChannel(hist, keepStrokes);
     const ChannelRows rows{work.data() + choice.channel, static_cast<std::ptrdiff_t>(w) * 3, 3};
     PaperLight light;
-    if (!choice.lightInk) light.Measure(rows, w, h, paperCell(PageResolution()));
+    measurePaper(choice, rows, w, h, 1, paperCell(PageResolution()), light);
     if (light.Uneven()) choice.threshold = thresholdAgainstPaper(rows, w, h, light, 1, keepStrokes);
     BYTE ink[256];
     inkTable(choice, ink);
@@ -633,19 +658,20 @@ bool CPageImage::LevelledGrey(std::vector<BYTE>& levels) {
     // The channel the plane of a colour page is thresholded on; a page whose
     // ink is lighter than its paper has no grey that reads as ink on paper.
     ChannelRows rows{src.layout.Row(0), -static_cast<std::ptrdiff_t>(src.layout.stride), 1};
+    ChannelChoice choice;
     if (m_nBitCount == 24) {
-        const ChannelChoice choice = chooseChannelOfPage(src.layout, width, height, bands);
-        if (choice.lightInk) return false;
+        choice = chooseChannelOfPage(src.layout, width, height, bands);
         rows = ChannelRows{src.layout.Row(0) + choice.channel, rows.rowStride, 3};
     }
+    PaperLight light;
+    measurePaper(choice, rows, width, height, bands, paperCell(PageResolution()), light);
+    if (choice.lightInk) return false;
     try {
         levels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     } catch (const std::bad_alloc&) {
         levels.clear();
         return false;
     }
-    PaperLight light;
-    light.Measure(rows, width, height, paperCell(PageResolution()));
     const bool uneven = light.Uneven();
     forEachBand(0, height, bands, [&](int, int y0, int y1) {
         std::vector<float> paper(uneven ? static_cast<std::size_t>(width) : 0);

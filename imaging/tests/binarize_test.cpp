@@ -223,12 +223,18 @@ TEST(GreyBinarisation, NotAGreyPage) {
 // the light the paper under them would, so that the light side's strokes are
 // as bright as the dark side's paper; a picture block gives back a quarter;
 // everything carries some noise.
-struct UnevenScan {
+// Steep: the light falls off over the first quarter of the page only, so
+// that most of the paper is the dim paper.
+template <bool Steep>
+struct UnevenScanOf {
     static constexpr int kWidth = 600, kHeight = 400;
     // Ink's threshold sits at the top of its levels, chosen from a sample of
     // the page's pixels: a few of the noisiest ink pixels may go.
     static constexpr int kFewInk = kWidth * kHeight / 1000;
-    static double light(int x) { return 1.0 - 0.58 * x / (kWidth - 1); }
+    static double light(int x) {
+        if (Steep) return 1.0 - 0.58 * std::min(x, kWidth / 4) / (kWidth / 4);
+        return 1.0 - 0.58 * x / (kWidth - 1);
+    }
     static bool stroke(int x, int y) { return (x % 23) < 3 && (y % 31) < 20 && !picture(x, y); }
     static bool picture(int x, int y) { return x >= 60 && x < 220 && y >= 200 && y < 330; }
     static int noise(int x, int y) { return (x * 7 + y * 13) % 11 - 5; }
@@ -280,6 +286,8 @@ struct UnevenScan {
     }
 };
 
+using UnevenScan = UnevenScanOf<false>;
+
 // With one threshold for the whole page the dark side's paper turns black or
 // the light side's strokes are lost; the automatic threshold follows the
 // paper, keeps the picture dark, and is the one that holds at the brightest
@@ -315,8 +323,8 @@ TEST(GreyBinarisation, UnevenLightIsFollowedAcrossThePage) {
     S::ExpectLevelled(page);
 }
 
-TEST(ColourBinarisation, UnevenLightOnColouredPaperIsFollowed) {
-    using S = UnevenScan;
+template <typename S>
+void expectColourScanFollowed() {
     ScopedPage page;
     ASSERT_EQ(page.AttachDib(S::Colour().Make()), 0);
     auto [paper, strokes] = S::Errors(page, 0, 0, S::kWidth - 1, S::kHeight - 1);
@@ -329,6 +337,14 @@ TEST(ColourBinarisation, UnevenLightOnColouredPaperIsFollowed) {
     EXPECT_LT(strokes, S::kFewInk);
     EXPECT_EQ(countBlack(page, 0, 0, 99, S::kHeight - 1), 0) << "outside the rectangle nothing is written";
     S::ExpectLevelled(page);
+}
+
+// Where most of the paper lies in the dim light, the page's levels split
+// inside the paper with more of it below than above, as light ink on a dark
+// ground would: brought to one level, the paper shows dark ink after all.
+TEST(ColourBinarisation, UnevenLightOnColouredPaperIsFollowed) {
+    expectColourScanFollowed<UnevenScan>();
+    expectColourScanFollowed<UnevenScanOf<true>>();
 }
 
 // Ink and paper each spread over a few levels, as scanned pages are.
