@@ -472,6 +472,16 @@ std::pair<int, double> period(const std::vector<double>& v, int minLag, int maxL
     return {0, 0};
 }
 
+// A profile with each bin averaged with its neighbours (1, 2, 1): the
+// centres of a line's marks scatter over a few bins, and a pitch that falls
+// between two bins would otherwise split its strength over both.
+std::vector<double> smoothed(const std::vector<double>& v) {
+    std::vector<double> out(v.size(), 0.0);
+    for (std::size_t i = 0; i < v.size(); ++i)
+        out[i] = (2 * v[i] + (i > 0 ? v[i - 1] : 0.0) + (i + 1 < v.size() ? v[i + 1] : 0.0)) / 4;
+    return out;
+}
+
 // The character size from the pitch of the text lines (or columns): a thin
 // face or a light scan breaks characters into strokes far smaller than the
 // characters, but their lines keep their pitch, about one and a half sizes.
@@ -504,9 +514,10 @@ int lineCharSize(const std::vector<Component>& comps, const Turn& turn, int size
     // scan) make the ink look far larger than the characters; their lines
     // keep a pitch shorter than those marks, about twice the characters.
     // Only those marks count here: the dots of a halftone, far smaller,
-    // repeat at a pitch as short as that.
-    if (const auto [lines, strength] = period(runRows, std::max(6, sizeOfInk / 3) / bin, sizeOfInk * 4 / 5 / bin);
-        lines > 0 && strength >= 0.5)
+    // repeat at a pitch as short as that. Characters that line up in
+    // columns as well (CJK text) are measured by their advance below.
+    if (const auto [lines, strength] = period(smoothed(runRows), std::max(6, sizeOfInk / 3) / bin, sizeOfInk * 4 / 5 / bin);
+        lines > 0 && strength >= 0.5 && sc < 0.4)
         return std::max(lines * bin / 2, 4);
     // Characters that line up both ways (CJK text) repeat along both axes;
     // the shorter period is their advance along the lines, about one size.
@@ -648,7 +659,7 @@ void readLinesUnderColumnsLast(std::vector<Area>& areas, int cs) {
 
 bool isCharacterSized(const Component& c, int cs) {
     const int h = c.box.height(), w = c.box.width();
-    return h * 3 >= cs && h <= 2 * cs && w <= 3 * cs;
+    return h * 3 >= cs && h <= 2 * cs && w <= 10 * cs;
 }
 
 PageLayout analysePage(const PlaneView& view, const Box& region, const LayoutOptions& options) {

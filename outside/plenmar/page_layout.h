@@ -43,8 +43,8 @@ struct PageLayout {
 // the columns to its right.
 void readLinesUnderColumnsLast(std::vector<Area>& areas, int charSize);
 
-// Whether a mark is of a character's size (cs): no speck, rule, blot or
-// picture.
+// Whether a mark is of a character's size (cs), or of a word whose letters a
+// blurred scan ran together: no speck, rule, blot or picture.
 bool isCharacterSized(const ocrkit::Component& c, int cs);
 
 // The areas of region of the plane; throws std::bad_alloc when out of memory.

@@ -111,9 +111,9 @@ bool shadedBesideRules(const ocrkit::PlaneView& plane, const Box& box, int cs) {
 }
 
 // Whether a text area is a column of running text: at least eight lines,
-// nearly all of them (the share given) reaching to its right edge
-// (paragraphs end short; the cells of a table without rules are of all
-// lengths).
+// nearly all of them (the share given) reaching most of the way to its
+// right edge (a ragged right margin ends a little short, paragraphs end
+// short; the cells of a table without rules are of all lengths).
 bool filledColumn(const ocrkit::PlaneView& plane, const Box& area, int cs, double share = 0.75) {
     const Box box = plane.clip(area);
     if (box.empty()) return false;
@@ -123,7 +123,7 @@ bool filledColumn(const ocrkit::PlaneView& plane, const Box& area, int cs, doubl
         const auto last = std::find_if(ink.rbegin(), ink.rend(), [](int v) { return v > 0; });
         if (last == ink.rend()) continue;
         ++lines;
-        if ((ink.rend() - last) * 20 >= static_cast<long>(ink.size()) * 17) ++filled;
+        if ((ink.rend() - last) * 10 >= static_cast<long>(ink.size()) * 7) ++filled;
     }
     return lines >= 8 && filled >= share * lines;
 }
@@ -1111,12 +1111,35 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& blocks, c
         if (!tablePlaced[k]) insertByPlace(pieces, Piece{AreaKind::Table, {tables[k]}});
     for (const Box& f : framedPictures) insertByPlace(pieces, Piece{AreaKind::Picture, {f}});
     // Lines of text found here that no piece takes in: the recogniser's
-    // analysis took them for noise, or into a table's lines.
+    // analysis took them for noise, or into a table's lines. An area of
+    // several such lines that no piece meets (a column the recogniser's
+    // analysis missed whole) is read as one column, before the pieces
+    // beside it to its right or below it.
     std::vector<Box> missed;
-    for (const Area* t : ownText)
-        if (t->kind == AreaKind::Text)
-            for (const Box& m : uncoveredInk(t->box, pieces, rules, plane, cs))
-                if (holdsCharacters(plane, m, cs) && !halftone.contains(m)) missed.push_back(m);
+    std::vector<Piece> missedColumns;
+    for (const Area* t : ownText) {
+        if (t->kind != AreaKind::Text) continue;
+        std::vector<Box> found;
+        for (const Box& m : uncoveredInk(t->box, pieces, rules, plane, cs))
+            if (holdsCharacters(plane, m, cs) && !halftone.contains(m)) found.push_back(m);
+        const bool untouched = std::none_of(pieces.begin(), pieces.end(), [&](const Piece& p) {
+            return std::any_of(p.lines.begin(), p.lines.end(), [&](const Box& l) { return l.intersects(t->box); });
+        });
+        if (untouched && found.size() >= 2)
+            missedColumns.push_back(Piece{AreaKind::Text, std::move(found)});
+        else
+            missed.insert(missed.end(), found.begin(), found.end());
+    }
+    for (Piece& column : missedColumns) {
+        const Box c = column.box();
+        const auto at = std::find_if(pieces.begin(), pieces.end(), [&](const Piece& p) {
+            const Box b = p.box();
+            const bool beside = b.left > c.right - cs && b.top <= c.bottom && b.bottom >= c.top;
+            const bool below = b.left <= c.right && b.right >= c.left && b.top > c.top;
+            return beside || below;
+        });
+        pieces.insert(at, std::move(column));
+    }
     for (const Box& m : missed)
         if (!joinToLine(pieces, m, cs)) insertByPlace(pieces, Piece{AreaKind::Text, {m}});
     std::vector<Area> out;

@@ -335,14 +335,18 @@ TEST(Plenmar, ColumnsOfRunningTextTheRecogniserTookForATableAreReadAsColumns) {
     // recogniser took them for a table without rules and ran its rows across
     // both. Lines of running text reach the right edge of their column; the
     // cells of a real table are of all lengths, and its rows stay rows.
-    for (const bool running : {true, false}) {
+    // Running text set ragged right ends its lines anywhere in the last
+    // quarter of the column.
+    enum Kind { Justified, Ragged, Cells };
+    for (const Kind kind : {Justified, Ragged, Cells}) {
+        const bool running = kind != Cells;
         const int w = 1400, h = 1400;
         std::vector<std::uint8_t> bits(static_cast<std::size_t>(w / 8) * h, 0);
         ::plenmar::PageLayout own = ownText(::ocrkit::Box{100, 100, 500, 1300}, 40);
         own.areas.push_back({::ocrkit::Box{700, 100, 1100, 1300}, ::plenmar::AreaKind::Text});
         ::ocrkit::LayoutBlock table{::ocrkit::Box{100, 100, 1100, 1300}, ::ocrkit::BlockKind::Table, {}};
         for (int y = 100, k = 0; y + 40 <= 1300; y += 60, ++k) {
-            const int reach = running ? (k % 6 == 5 ? 200 : 400) : 80 + (k * 130) % 320;
+            const int reach = kind == Cells ? 80 + (k * 130) % 320 : k % 6 == 5 ? 200 : kind == Ragged ? 300 + (k * 37) % 100 : 400;
             markBox(bits, w, ::ocrkit::Box{100, y, 100 + reach, y + 24}, 24, 32);
             markBox(bits, w, ::ocrkit::Box{700, y, 700 + reach, y + 24}, 24, 32);
             table.lines.push_back(::ocrkit::Box{100, y, 700 + reach, y + 30});
@@ -351,7 +355,7 @@ TEST(Plenmar, ColumnsOfRunningTextTheRecogniserTookForATableAreReadAsColumns) {
         const auto areas = ::plenmar::joinRecogniserLayout({table}, own, plane);
         ASSERT_FALSE(areas.empty());
         const bool across = std::any_of(areas.begin(), areas.end(), [](const ::plenmar::Area& a) { return a.box.left < 500 && a.box.right > 700; });
-        EXPECT_EQ(across, !running) << (running ? "the columns are read across" : "the table's rows are read as columns");
+        EXPECT_EQ(across, !running) << (running ? "the columns are read across" : "the table's rows are read as columns") << " (" << kind << ")";
         if (running) {
             EXPECT_LT(areas.front().box.right, 700) << "the left column is not read first";
         }
@@ -671,8 +675,27 @@ TEST(Plenmar, ColumnsOfWordsWhoseLettersRunTogetherAreColumns) {
         EXPECT_LT(own.areas[col].box.width(), 300);
     }
     // Where the recogniser's analysis finds nothing at all, these areas
-    // are read.
+    // are read. Where it finds the third column alone, the columns it
+    // missed are read whole, in their places: the first two before it.
     EXPECT_EQ(::plenmar::joinRecogniserLayout({}, own, plane).size(), 4u);
+    const auto third = ::plenmar::joinRecogniserLayout({textBlock(840, 1086, 100, 1100)}, own, plane);
+    ASSERT_GE(third.size(), 4u);
+    for (std::size_t col = 0; col < 3; ++col) EXPECT_NEAR(third[col].box.left, 100 + static_cast<int>(col) * 370, 30) << col;
+
+    // Small print blurred: words 12 to 18 high whose centres stand up to four
+    // pixels above or below their line's, lines every 33 pixels (a pitch
+    // between two of the profile's bins) in paragraphs of five whose last
+    // line is short, the columns' lines out of step, gutters of 46.
+    std::vector<std::uint8_t> small(static_cast<std::size_t>(stride) * h, 0);
+    for (int col = 0; col < 4; ++col)
+        for (int y = 100 + col * 11, k = 0; y + 20 < 1100; y += k % 5 == 4 ? 47 : 33, ++k)
+            for (int x = 100 + col * 350, j = 0; x + 60 <= 100 + col * 350 + (k % 5 == 4 ? 150 : 304); x += 76 - (k + j) % 3 * 6, ++j)
+                markBox(small, w, ::ocrkit::Box{x, y + (k * 7 + j * 3) % 9 - 4, x + 60, y + 12 + (k * 5 + j) % 7}, 1, 1);
+    const ::plenmar::PageLayout print = ::plenmar::analysePage(::ocrkit::PlaneView(small.data(), w, h),
+                                                               ::ocrkit::Box{0, 0, w - 1, h - 1}, ::plenmar::LayoutOptions{});
+    EXPECT_LT(print.charSize, 30);
+    ASSERT_EQ(print.areas.size(), 4u);
+    for (std::size_t col = 0; col < 4; ++col) EXPECT_NEAR(print.areas[col].box.left, 100 + static_cast<int>(col) * 350, 30);
 
     // The dots of a large halftone under a few paragraphs repeat at a pitch
     // far shorter than the lines': the characters keep their size.
