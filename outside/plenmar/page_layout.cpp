@@ -447,18 +447,17 @@ private:
 
 }  // namespace
 
-namespace {
-
-// Strongest period of a profile between minLag and maxLag, and its strength
-// (autocorrelation over the energy, 0..1).
-std::pair<int, double> period(const std::vector<double>& v, int minLag, int maxLag) {
+std::pair<int, double> strongestPeriod(const std::vector<double>& v, int minLag, int maxLag) {
     double energy = 0, mean = 0;
     for (double x : v) mean += x;
     mean /= std::max<std::size_t>(v.size(), 1);
     for (double x : v) energy += (x - mean) * (x - mean);
     if (energy <= 0) return {0, 0};
+    // The lags either side of the range are worked out too: a lag at its
+    // edge is a peak only if it stands above the one outside (the
+    // correlation of a smooth profile falls from lag 0 without any peak).
     std::vector<double> ac(maxLag + 2, 0.0);
-    for (int lag = minLag; lag <= maxLag && lag < static_cast<int>(v.size()); ++lag) {
+    for (int lag = std::max(minLag - 1, 1); lag <= maxLag + 1 && lag < static_cast<int>(v.size()); ++lag) {
         double s = 0;
         for (std::size_t i = 0; i + lag < v.size(); ++i) s += (v[i] - mean) * (v[i + lag] - mean);
         ac[lag] = s / energy;
@@ -471,6 +470,8 @@ std::pair<int, double> period(const std::vector<double>& v, int minLag, int maxL
         if (ac[lag] >= 0.5 * best && ac[lag] >= ac[lag - 1] && ac[lag] >= ac[lag + 1]) return {lag, ac[lag]};
     return {0, 0};
 }
+
+namespace {
 
 // A profile with each bin averaged with its neighbours (1, 2, 1): the
 // centres of a line's marks scatter over a few bins, and a pitch that falls
@@ -508,15 +509,15 @@ int lineCharSize(const std::vector<Component>& comps, const Turn& turn, int size
         }
     }
     const int minLag = std::max(6, sizeOfInk) / bin, maxLag = 300 / bin;
-    auto [pr, sr] = period(rows, minLag, maxLag);
-    auto [pc, sc] = period(cols, minLag, maxLag);
+    auto [pr, sr] = strongestPeriod(rows, minLag, maxLag);
+    auto [pc, sc] = strongestPeriod(cols, minLag, maxLag);
     // Marks that run together (the letters of a blurred word, of a dark
     // scan) make the ink look far larger than the characters; their lines
     // keep a pitch shorter than those marks, about twice the characters.
     // Only those marks count here: the dots of a halftone, far smaller,
     // repeat at a pitch as short as that. Characters that line up in
     // columns as well (CJK text) are measured by their advance below.
-    if (const auto [lines, strength] = period(smoothed(runRows), std::max(6, sizeOfInk / 3) / bin, sizeOfInk * 4 / 5 / bin);
+    if (const auto [lines, strength] = strongestPeriod(smoothed(runRows), std::max(6, sizeOfInk / 3) / bin, sizeOfInk * 4 / 5 / bin);
         lines > 0 && strength >= 0.5 && sc < 0.4)
         return std::max(lines * bin / 2, 4);
     // Characters that line up both ways (CJK text) repeat along both axes;

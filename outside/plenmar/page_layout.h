@@ -13,6 +13,7 @@
 // characters line up; blocks too small to tell take the page's direction.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "outside/ocrkit/plane.h"
@@ -42,6 +43,11 @@ struct PageLayout {
 // above it: the recogniser's order and the cuts here may read it before
 // the columns to its right.
 void readLinesUnderColumnsLast(std::vector<Area>& areas, int charSize);
+
+// The strongest period of a profile between minLag and maxLag (the first
+// peak of its likeness with itself shifted that far at least half as strong
+// as the best), and its strength (0..1); {0, 0} when there is none.
+std::pair<int, double> strongestPeriod(const std::vector<double>& profile, int minLag, int maxLag);
 
 // Whether a mark is of a character's size (cs), or of a word whose letters a
 // blurred scan ran together: no speck, rule, blot or picture.

@@ -705,6 +705,16 @@ TEST(Plenmar, ColumnsOfWordsWhoseLettersRunTogetherAreColumns) {
     const ::plenmar::PageLayout prose = ::plenmar::analysePage(::ocrkit::PlaneView(page.data(), w, h),
                                                                ::ocrkit::Box{0, 0, w - 1, h - 1}, ::plenmar::LayoutOptions{});
     EXPECT_GE(prose.charSize, 16);
+
+    // Marks whose rows fill a band of the page evenly, in no lines: their
+    // likeness falls steadily from no shift at all, which is no period (it
+    // made the characters of a tilted page of blurred ideographs a few
+    // pixels small); the lines of a column keep theirs.
+    std::vector<double> band(600, 0.0), lines(600, 0.0);
+    std::fill(band.begin() + 100, band.begin() + 300, 5.0);
+    for (std::size_t y = 100; y < 500; y += 17) lines[y] = lines[y + 1] = 5.0;
+    EXPECT_EQ(::plenmar::strongestPeriod(band, 5, 12).first, 0);
+    EXPECT_EQ(::plenmar::strongestPeriod(lines, 5, 30).first, 17);
 }
 
 TEST(Plenmar, TablesAndPicturesAreTheirOwnAreas) {
