@@ -1,6 +1,7 @@
 // The recognition module: Tesseract behind the ocrkit::Engine interface.
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <numbers>
 #include <leptonica/allheaders.h>
@@ -114,6 +115,74 @@ bool piecesOfOneLine(const std::vector<Line>& lines) {
             if (!beside && !sliver) return false;
         }
     return true;
+}
+
+// Bands of rows of box holding ink (dark pixels of a 1 or 8 bpp page; on
+// 8 bpp, below half the range), apart where two or more white rows part
+// them. Bands far thinner than the tallest are specks, left out.
+std::vector<std::pair<int, int>> inkBands(Pix* page, const Box& box) {
+    std::vector<std::pair<int, int>> bands;
+    const int depth = pixGetDepth(page);
+    if (depth != 1 && depth != 8) return bands;
+    const l_uint32* data = pixGetData(page);
+    const int wpl = pixGetWpl(page);
+    int white = 0;
+    for (int y = box.top; y <= box.bottom; ++y) {
+        const l_uint32* row = data + static_cast<std::size_t>(y) * static_cast<std::size_t>(wpl);
+        int n = 0;
+        for (int x = box.left; x <= box.right && n < 2; ++x)
+            n += depth == 1 ? GET_DATA_BIT(row, x) != 0 : GET_DATA_BYTE(row, x) < 128;
+        if (n < 2) {
+            ++white;
+            continue;
+        }
+        if (bands.empty() || white >= 2)
+            bands.push_back({y, y});
+        else
+            bands.back().second = y;
+        white = 0;
+    }
+    int tallest = 0;
+    for (auto [a, b] : bands) tallest = std::max(tallest, b - a + 1);
+    std::erase_if(bands, [&](const std::pair<int, int>& b) { return (b.second - b.first + 1) * 5 < tallest; });
+    return bands;
+}
+
+// Whether bands of ink rows could be the lines of a heading: two or three,
+// of about one height.
+bool bandsOfAHeading(const std::vector<std::pair<int, int>>& bands) {
+    if (bands.size() < 2 || bands.size() > 3) return false;
+    int lowest = INT_MAX, tallest = 0;
+    for (auto [a, b] : bands) lowest = std::min(lowest, b - a + 1), tallest = std::max(tallest, b - a + 1);
+    return tallest * 2 <= lowest * 3;
+}
+
+// The mean confidence of the symbols read (0 for none).
+double meanConfidence(const std::vector<Line>& lines) {
+    double sum = 0;
+    int n = 0;
+    for (const Line& l : lines)
+        for (const Word& w : l.words)
+            for (const Symbol& s : w.symbols) sum += s.confidence, ++n;
+    return n ? sum / n : 0;
+}
+
+// Whether each line read lies in one band of ink rows, and each band holds
+// a line read.
+bool linesKeepToBands(const std::vector<Line>& lines, const std::vector<std::pair<int, int>>& bands) {
+    auto middleIn = [](const Line& l, const std::pair<int, int>& b) {
+        const int middle = (l.box.top + l.box.bottom) / 2;
+        return middle >= b.first && middle <= b.second;
+    };
+    for (const Line& l : lines) {
+        const auto in = std::find_if(bands.begin(), bands.end(), [&](const std::pair<int, int>& b) { return middleIn(l, b); });
+        if (in == bands.end()) return false;
+        const int slack = (in->second - in->first + 1) / 4;
+        if (l.box.top < in->first - slack || l.box.bottom > in->second + slack) return false;
+    }
+    return std::all_of(bands.begin(), bands.end(), [&](const std::pair<int, int>& b) {
+        return std::any_of(lines.begin(), lines.end(), [&](const Line& l) { return middleIn(l, b); });
+    });
 }
 
 // How the lines around a block of rows part on a tilted page, from the
@@ -316,13 +385,32 @@ bool TessEngine::recognise(Pix* page, const Box& boxIn, bool vertical, const Can
     if (box.empty()) return true;
     if (!read(page, box, vertical ? tesseract::PSM_SINGLE_BLOCK_VERT_TEXT : tesseract::PSM_SINGLE_BLOCK, cancel, lines))
         return false;
-    // Pieces of one line are read again as the one line they are (unless
-    // nothing comes of that).
-    if (!vertical && piecesOfOneLine(lines)) {
-        std::vector<Line> whole;
-        if (!read(page, box, tesseract::PSM_SINGLE_LINE, cancel, whole)) return false;
-        if (!whole.empty()) lines = std::move(whole);
+    if (vertical) return true;
+    // A few lines of large type (a heading) whose ink white rows part into
+    // bands of one height, where the lines read do not keep to those bands:
+    // the line finder mixed up lines of their own (the last line holding a
+    // character or two). Each band is read as a line, and that reading is
+    // kept where the recogniser is surer of it. Pieces of one line are read
+    // again as the one line they are, unless nothing comes of that.
+    const std::vector<std::pair<int, int>> bands = inkBands(page, box);
+    if (bandsOfAHeading(bands) && !linesKeepToBands(lines, bands)) {
+        std::vector<Line> again;
+        for (std::size_t k = 0; k < bands.size(); ++k) {
+            // With white above and below, up to the bands beside it.
+            const auto [top, bottom] = bands[k];
+            const int room = (bottom - top + 1) / 4;
+            const int from = std::max(k > 0 ? (bands[k - 1].second + top) / 2 + 1 : box.top, top - room);
+            const int to = std::min(k + 1 < bands.size() ? (bottom + bands[k + 1].first) / 2 : box.bottom, bottom + room);
+            std::vector<Line> band;
+            if (!read(page, Box{box.left, from, box.right, to}, tesseract::PSM_SINGLE_LINE, cancel, band)) return false;
+            again.insert(again.end(), std::make_move_iterator(band.begin()), std::make_move_iterator(band.end()));
+        }
+        if (!again.empty() && meanConfidence(again) >= meanConfidence(lines)) lines = std::move(again);
+        return true;
     }
+    std::vector<Line> again;
+    if (piecesOfOneLine(lines) && !read(page, box, tesseract::PSM_SINGLE_LINE, cancel, again)) return false;
+    if (!again.empty()) lines = std::move(again);
     return true;
 }
 

@@ -585,13 +585,26 @@ void joinColumns(std::vector<Piece>& pieces, int cs) {
         }
         return false;
     };
+    // The middle height of a piece's lines. A heading of a few lines in
+    // larger type over the text below it stays a piece of its own: read
+    // together with the text, its lines are cut by the text's line height
+    // and fall apart.
+    auto lineHeight = [](const Piece& p) {
+        std::vector<int> h;
+        for (const Box& l : p.lines) h.push_back(l.height());
+        std::nth_element(h.begin(), h.begin() + static_cast<long>(h.size() / 2), h.end());
+        return h[h.size() / 2];
+    };
+    auto headingOver = [&](const Piece& a, const Piece& b) {
+        return !a.lines.empty() && a.lines.size() <= 3 && !b.lines.empty() && lineHeight(a) * 4 > lineHeight(b) * 5;
+    };
     for (std::size_t i = 0; i + 1 < pieces.size();) {
         Piece &a = pieces[i], &b = pieces[i + 1];
         const Box ab = a.box(), bb = b.box();
         const int overlap = std::min(ab.right, bb.right) - std::max(ab.left, bb.left) + 1;
         const bool column = a.kind == AreaKind::Text && b.kind == AreaKind::Text &&
                             overlap * 10 >= std::max(ab.width(), bb.width()) * 8 && bb.top - ab.bottom <= 4 * cs &&
-                            bb.top >= ab.top && !reachesOverColumnBeside(ab, bb);
+                            bb.top >= ab.top && !headingOver(a, b) && !reachesOverColumnBeside(ab, bb);
         if (!column) {
             ++i;
             continue;
@@ -664,10 +677,21 @@ std::vector<Box> uncoveredInk(const Box& area, const std::vector<Piece>& pieces,
                 }
             }
             const Box ink{clipped.left + x, top, clipped.left + end, bottom};
-            // Ink whose box takes in a line that is read already is no
-            // line left out: reading it would read that line again.
-            const bool holdsLine = std::any_of(near.begin(), near.begin() + static_cast<long>(lines), [&](const Box* l) { return centreIn(*l, ink); });
-            if ((end - x + 1) * 6 >= cs && !holdsLine) out.push_back(ink);
+            // Ink whose box takes in lines that are read already is no line
+            // left out: reading it would read those lines again. What of it
+            // lies above or below them still is (the head row of a table
+            // whose rules run down beside the rows read).
+            Box held;
+            for (std::size_t k = 0; k < lines; ++k)
+                if (centreIn(*near[k], ink)) held.add(*near[k]);
+            if ((end - x + 1) * 6 >= cs) {
+                if (held.empty())
+                    out.push_back(ink);
+                else
+                    for (const Box& part : {Box{ink.left, ink.top, ink.right, held.top - 1},
+                                            Box{ink.left, held.bottom + 1, ink.right, ink.bottom}})
+                        if (part.height() * 3 >= cs) out.push_back(part);
+            }
             x = end + 1;
         }
     }
@@ -1121,7 +1145,7 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& blocks, c
         if (t->kind != AreaKind::Text) continue;
         std::vector<Box> found;
         for (const Box& m : uncoveredInk(t->box, pieces, rules, plane, cs))
-            if (holdsCharacters(plane, m, cs) && !halftone.contains(m)) found.push_back(m);
+            if (holdsCharacters(plane, m, cs, true) && !halftone.contains(m)) found.push_back(m);
         const bool untouched = std::none_of(pieces.begin(), pieces.end(), [&](const Piece& p) {
             return std::any_of(p.lines.begin(), p.lines.end(), [&](const Box& l) { return l.intersects(t->box); });
         });

@@ -537,6 +537,41 @@ TEST(Plenmar, PicturesOfTwoColumnsThatTouchLeaveTheTextBesideThemWhole) {
             << "one picture over both columns: " << a.box.left << "," << a.box.top << " " << a.box.right << "," << a.box.bottom;
 }
 
+TEST(Plenmar, TextTheRecognisersBlocksLeaveApartIsReadApart) {
+    // A heading in larger type over a paragraph: read with the paragraph,
+    // its line would be cut by the paragraph's line height.
+    {
+        std::vector<std::uint8_t> white(2000 / 8 * 1100, 0);
+        const ::ocrkit::PlaneView plane(white.data(), 2000, 1100);
+        const ::ocrkit::LayoutBlock heading{::ocrkit::Box{100, 100, 1500, 170}, ::ocrkit::BlockKind::Text, {{100, 100, 1500, 170}}};
+        const auto areas = ::plenmar::joinRecogniserLayout({heading, textBlock(100, 1800, 220, 1000)},
+                                                           ownText(::ocrkit::Box{100, 100, 1800, 1000}, 40), plane);
+        ASSERT_GE(areas.size(), 2u);
+        EXPECT_LE(areas[0].box.top, 100);
+        EXPECT_LT(areas[0].box.bottom, 220) << "the heading is read with the paragraph under it";
+    }
+    // A ruled table the analysis here did not tell from text, whose head
+    // row the recogniser's table block left out: the grid's rules run down
+    // beside the rows it read, and the head row is still read.
+    const int w = 1800, h = 500;
+    std::vector<std::uint8_t> bits(static_cast<std::size_t>(w / 8) * h, 0);
+    for (int y : {100, 180, 260, 340, 420}) markBox(bits, w, ::ocrkit::Box{100, y, 1703, y + 3}, 3, 3);
+    for (int x : {100, 900, 1700}) markBox(bits, w, ::ocrkit::Box{x, 100, x + 3, 423}, 3, 3);
+    ::ocrkit::LayoutBlock rows{::ocrkit::Box{150, 190, 1650, 410}, ::ocrkit::BlockKind::Table, {}};
+    // Two characters a cell in the head row: less ink than the rules.
+    for (int y : {120, 200, 280, 360}) {
+        const int reach = y == 120 ? 64 : 650;
+        markBox(bits, w, ::ocrkit::Box{150, y, 150 + reach, y + 24}, 24, 32);
+        markBox(bits, w, ::ocrkit::Box{950, y, 950 + reach, y + 24}, 24, 32);
+        if (y > 120) rows.lines.push_back(::ocrkit::Box{150, y - 4, 1650, y + 30});
+    }
+    const ::ocrkit::PlaneView plane(bits.data(), w, h);
+    const auto areas = ::plenmar::joinRecogniserLayout({rows}, ownText(::ocrkit::Box{100, 100, 1703, 423}, 40), plane);
+    EXPECT_TRUE(std::any_of(areas.begin(), areas.end(), [](const ::plenmar::Area& a) {
+        return a.box.top <= 120 && a.box.bottom >= 144 && a.box.left <= 150 && a.box.right >= 1014;
+    })) << "the head row is lost";
+}
+
 TEST(Plenmar, FootnotesUnderTheColumnsComeAfterThem) {
     // The recogniser's order reads the footnotes under the left column
     // before the right column. A last paragraph of the left column that

@@ -427,3 +427,19 @@ TEST(Tresk, BrokenThinStrokesOfHorizontalTextAreJoinedBeforeReading) {
     // Read as they stand, the broken strokes give about two characters in three.
     EXPECT_GE(charAccuracy(expectedText(page), joined(r), false), 0.75) << joined(r);
 }
+
+// A heading in large type whose last line holds one character: the line
+// finder took the two lines for one, or lost the short one.
+TEST(Tresk, AHeadingWhoseLastLineHoldsOneCharacterIsReadWhole) {
+    const std::string heading = "城市公共交通改进计划的年度进展报告与下一阶段的工作安排";
+    for (int size : {84, 86}) {
+        Style style{size};
+        style.families = {"WenQuanYi Zen Hei"};
+        Page page = textPage({heading}, 2480, 700, style);
+        ASSERT_EQ(expectedLines(page), 2);
+        Outcome r = recognise(page, 'G', 0);
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(r.lines, 2) << size;
+        EXPECT_GE(charAccuracy(expectedText(page), joined(r), false), 0.95) << size << ": " << joined(r);
+    }
+}
