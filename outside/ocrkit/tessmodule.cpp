@@ -31,6 +31,8 @@ public:
     Api api;
     bool recognise(Pix* page, const Box& box, bool vertical, const CancelCheck& cancel,
                    std::vector<Line>& lines) override;
+    // Reads box of an 8 bpp page from a 1 bpp cut of it.
+    bool readCutPiece(Pix* page, const Box& box, const CancelCheck& cancel, std::vector<Line>& lines);
     // Recognises box of page in the given mode.
     bool read(Pix* page, const Box& box, tesseract::PageSegMode mode, const CancelCheck& cancel, std::vector<Line>& lines);
     ~TessEngine() override { api.End(); }
@@ -147,6 +149,14 @@ std::vector<std::pair<int, int>> inkBands(Pix* page, const Box& box) {
     std::erase_if(bands, [&](const std::pair<int, int>& b) { return (b.second - b.first + 1) * 5 < tallest; });
     return bands;
 }
+
+// A shade darker than this is ink.
+constexpr int kFaintestInk = 200;
+
+Box moved(const Box& b, int dx, int dy) { return b.empty() ? b : Box{b.left + dx, b.top + dy, b.right + dx, b.bottom + dy}; }
+
+// Bands thinner than this are specks, never read as lines of their own.
+constexpr int kLeastBand = 8;
 
 // Whether bands of ink rows could be the lines of a heading: two or three,
 // of about one height.
@@ -386,32 +396,68 @@ bool TessEngine::recognise(Pix* page, const Box& boxIn, bool vertical, const Can
     if (!read(page, box, vertical ? tesseract::PSM_SINGLE_BLOCK_VERT_TEXT : tesseract::PSM_SINGLE_BLOCK, cancel, lines))
         return false;
     if (vertical) return true;
-    // A few lines of large type (a heading) whose ink white rows part into
-    // bands of one height, where the lines read do not keep to those bands:
-    // the line finder mixed up lines of their own (the last line holding a
-    // character or two). Each band is read as a line, and that reading is
-    // kept where the recogniser is surer of it. Pieces of one line are read
-    // again as the one line they are, unless nothing comes of that.
     const std::vector<std::pair<int, int>> bands = inkBands(page, box);
-    if (bandsOfAHeading(bands) && !linesKeepToBands(lines, bands)) {
-        std::vector<Line> again;
+    // Reads each band as a line, with white above and below it up to the
+    // bands beside it; false where cancelled.
+    auto readBands = [&](std::vector<Line>& out) {
         for (std::size_t k = 0; k < bands.size(); ++k) {
-            // With white above and below, up to the bands beside it.
             const auto [top, bottom] = bands[k];
-            const int room = (bottom - top + 1) / 4;
+            if (bottom - top + 1 < kLeastBand) continue;
+            const int room = bottom - top + 1;
             const int from = std::max(k > 0 ? (bands[k - 1].second + top) / 2 + 1 : box.top, top - room);
             const int to = std::min(k + 1 < bands.size() ? (bottom + bands[k + 1].first) / 2 : box.bottom, bottom + room);
             std::vector<Line> band;
             if (!read(page, Box{box.left, from, box.right, to}, tesseract::PSM_SINGLE_LINE, cancel, band)) return false;
-            again.insert(again.end(), std::make_move_iterator(band.begin()), std::make_move_iterator(band.end()));
+            out.insert(out.end(), std::make_move_iterator(band.begin()), std::make_move_iterator(band.end()));
         }
+        return true;
+    };
+    // A few lines of large type (a heading) whose ink white rows part into
+    // bands of one height, where the lines read do not keep to those bands:
+    // the line finder mixed up lines of their own (the last line holding a
+    // character or two). Each band is read as a line, and that reading is
+    // kept where the recogniser is surer of it.
+    std::vector<Line> again;
+    if (bandsOfAHeading(bands) && !linesKeepToBands(lines, bands)) {
+        if (!readBands(again)) return false;
         if (!again.empty() && meanConfidence(again) >= meanConfidence(lines)) lines = std::move(again);
         return true;
     }
-    std::vector<Line> again;
+    // A block of a line or few in which the line finder found nothing (the
+    // figures of a small table cell) is read band by band as well.
+    if (lines.empty() && bands.size() <= 3) {
+        if (!readBands(lines)) return false;
+        // On the grey, light ink that the recogniser's own cut of so small a
+        // piece loses is read from a cut of the piece halfway between its
+        // darkest shade and white.
+        if (lines.empty() && !bands.empty() && pixGetDepth(page) == 8) return readCutPiece(page, box, cancel, lines);
+        return true;
+    }
+    // Pieces of one line are read again as the one line they are, unless
+    // nothing comes of that.
     if (piecesOfOneLine(lines) && !read(page, box, tesseract::PSM_SINGLE_LINE, cancel, again)) return false;
     if (!again.empty()) lines = std::move(again);
     return true;
+}
+
+bool TessEngine::readCutPiece(Pix* page, const Box& box, const CancelCheck& cancel, std::vector<Line>& lines) {
+    BOX* cut = boxCreate(box.left, box.top, box.width(), box.height());
+    Pix* piece = cut ? pixClipRectangle(page, cut, nullptr) : nullptr;
+    boxDestroy(&cut);
+    if (!piece) return true;
+    l_int32 darkest = 255;
+    pixGetExtremeValue(piece, 1, L_SELECT_MIN, nullptr, nullptr, nullptr, &darkest);
+    Pix* ink = darkest < kFaintestInk ? pixThresholdToBinary(piece, darkest + (255 - darkest) / 2) : nullptr;
+    pixDestroy(&piece);
+    if (!ink) return true;
+    const bool read = recognise(ink, Box{0, 0, pixGetWidth(ink) - 1, pixGetHeight(ink) - 1}, false, cancel, lines);
+    pixDestroy(&ink);
+    for (Line& l : lines) {
+        l.box = moved(l.box, box.left, box.top);
+        for (Word& w : l.words)
+            for (Symbol& s : w.symbols) s.box = moved(s.box, box.left, box.top);
+    }
+    return read;
 }
 
 bool TessEngine::read(Pix* page, const Box& box, tesseract::PageSegMode mode, const CancelCheck& cancel,

@@ -53,6 +53,13 @@ const Floor kFloors[] = {
     {PageLayout::Drawn, "RuledTableOfThinRulesOffTheTextsSlant", 0.98, 0.97, 644489746, 138},
     {PageLayout::FourColumns, "FourColumnsOfBlurredPrintOnNoisyColouredPaper", 0.92, 0.88, 189410845, 101},
     {PageLayout::OneColumn, "OneColumnOfKaiBesideLargeHalftones", 0.84, 0.88, 753140685, 1},
+    // A heading in larger type over a paragraph, and one of two lines, the
+    // second of a few characters, on a tilted page: read with the text under
+    // them, their lines fell apart. A ruled table of light, blurred figures
+    // on coloured paper, whose cells of figures gave no text.
+    {PageLayout::OneColumn, "OneColumnUnderAHeadingInLargerType", 0.96, 0.96, 216716166, 16},
+    {PageLayout::OneColumn, "OneColumnUnderATwoLineHeadingOnATiltedPage", 0.955, 0.955, 216716166, 38},
+    {PageLayout::Drawn, "RuledTableOfFaintFiguresOnColouredPaper", 0.88, 0.93, 2153732084, 30},
 };
 
 class CorpusRoad : public ::testing::TestWithParam<Floor> {};
