@@ -4,6 +4,7 @@
 
 #include "outside/ocrkit/bands.h"
 #include "outside/ocrkit/plane.h"
+#include "outside/ocrkit/slant.h"
 
 namespace plenmar {
 
@@ -42,6 +43,21 @@ struct Piece {
 };
 
 bool isText(AreaKind k) { return k == AreaKind::Text || k == AreaKind::Vertical; }
+
+// Whether a line of a piece of a few lines is in larger type than the
+// page's lines (of height `line`, characters of size cs): a heading. Its
+// box is taller, and so are its characters (a box the page's tilt or a
+// rule through it heightens holds characters of the page's size); thin
+// long marks (rules) are left out of them.
+bool headingLine(const ocrkit::PlaneView& plane, const Piece& p, const Box& l, int line, int cs) {
+    if (p.lines.size() > 3 || l.height() * 2 <= line * 3) return false;
+    std::vector<ocrkit::Component> marks;
+    for (const ocrkit::Component& c : ocrkit::components(plane, l)) {
+        const int thin = std::min(c.box.width(), c.box.height()), lengthwise = std::max(c.box.width(), c.box.height());
+        if (!ocrkit::isSpeck(c) && !(lengthwise >= cs && thin * 4 < lengthwise)) marks.push_back(c);
+    }
+    return ocrkit::typicalCharSize(marks) * 4 >= cs * 5;
+}
 
 // The rectangles a text piece is read in: runs of its lines whose box takes
 // in nothing of any other piece.
@@ -341,8 +357,9 @@ bool readsAcrossColumns(const PageLayout& own, const std::vector<Piece>& pieces,
 // of a table without rules, whose rows do run across them; so are the rows
 // of a table the recogniser found, however wide its columns, and a line the
 // analysis here cut at a wide gap (a row of a table between two rules) is
-// no column of its own.
-bool linesCrossColumns(const std::vector<Piece>& pieces, const PageLayout& own, int cs) {
+// no column of its own; nor is a line in larger type than the page's lines
+// of height `line` (a heading over the columns).
+bool linesCrossColumns(const std::vector<Piece>& pieces, const PageLayout& own, const ocrkit::PlaneView& plane, int cs, int line) {
     auto share = [](const Box& l, const Box& a) {
         const Box c = common(l, a);
         return c.empty() ? 0 : c.width();
@@ -357,7 +374,7 @@ bool linesCrossColumns(const std::vector<Piece>& pieces, const PageLayout& own, 
             for (const Piece& p : pieces)
                 for (const Box& l : p.tableRows ? std::vector<Box>{} : p.lines) {
                     const int cy = l.top + l.height() / 2;
-                    if (cy < std::max(a.top, b.top) || cy > std::min(a.bottom, b.bottom)) continue;
+                    if (cy < std::max(a.top, b.top) || cy > std::min(a.bottom, b.bottom) || headingLine(plane, p, l, line, cs)) continue;
                     if (share(l, a) >= 2 * cs && share(l, b) >= 2 * cs) return true;
                 }
         }
@@ -368,8 +385,10 @@ bool linesCrossColumns(const std::vector<Piece>& pieces, const PageLayout& own, 
 // gaps, and the pieces are read in the order of the areas found here: the
 // recogniser's analysis saw no columns there, and its order reads across
 // them. Its pictures and the text it found stay as they are (a halftone the
-// analysis here took in with the text around it is no text).
-void cutAtColumnsFoundHere(std::vector<Piece>& pieces, const PageLayout& own, int cs) {
+// analysis here took in with the text around it is no text). A line in
+// larger type than the page's lines of height `line` is a heading over the
+// columns it runs across: it stays whole, before them.
+void cutAtColumnsFoundHere(std::vector<Piece>& pieces, const PageLayout& own, const ocrkit::PlaneView& plane, int cs, int line) {
     auto areaAt = [&](const Box& b) {
         for (std::size_t k = 0; k < own.areas.size(); ++k)
             if (centreIn(b, own.areas[k].box)) return static_cast<long>(k);
@@ -383,14 +402,22 @@ void cutAtColumnsFoundHere(std::vector<Piece>& pieces, const PageLayout& own, in
             continue;
         }
         std::vector<Box> cut;
+        std::vector<long> headings;  // the key of each heading's line in cut, else -1
         for (const Box& l : p.lines) {
             const int cy = l.top + l.height() / 2;
             std::vector<Box> columns;  // the text areas it runs through at its height
-            for (const Area& a : own.areas)
-                if (isText(a.kind) && cy >= a.box.top && cy <= a.box.bottom && common(l, a.box).width() >= 2 * cs)
-                    columns.push_back(a.box);
-            if (columns.size() < 2) {
+            long first = -1;
+            for (std::size_t k = 0; k < own.areas.size(); ++k) {
+                const Box& a = own.areas[k].box;
+                if (!isText(own.areas[k].kind) || cy < a.top || cy > a.bottom || common(l, a).width() < 2 * cs) continue;
+                columns.push_back(a);
+                if (first < 0) first = static_cast<long>(k);
+            }
+            const bool heading = columns.size() >= 2 && headingLine(plane, p, l, line, cs);
+            headings.resize(cut.size(), -1);
+            if (columns.size() < 2 || heading) {
                 cut.push_back(l);
+                headings.push_back(heading ? first : -1);
                 continue;
             }
             std::sort(columns.begin(), columns.end(), [](const Box& a, const Box& b) { return a.left < b.left; });
@@ -408,8 +435,10 @@ void cutAtColumnsFoundHere(std::vector<Piece>& pieces, const PageLayout& own, in
         }
         // The lines of each area in a piece of their own, in their order.
         std::vector<std::pair<Piece, long>> parts;
-        for (const Box& l : cut) {
-            const long key = areaAt(l);
+        headings.resize(cut.size(), -1);
+        for (std::size_t k = 0; k < cut.size(); ++k) {
+            const Box& l = cut[k];
+            const long key = headings[k] >= 0 ? headings[k] : areaAt(l);
             auto part = std::find_if(parts.begin(), parts.end(), [&](const auto& q) { return q.second == key; });
             if (part == parts.end()) parts.push_back({Piece{p.kind, {l}}, key});
             else part->first.lines.push_back(l);
@@ -1120,14 +1149,14 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& blocks, c
     // the recogniser's lines cover less than a third of the text found here,
     // its analysis did not see the page's text (a light scan whose
     // characters fall apart): the analysis here is read whole.
-    if (!asFound && linesCrossColumns(pieces, own, cs)) {
+    if (!asFound && linesCrossColumns(pieces, own, plane, cs, line)) {
         long long seen = 0, found = 0;
         for (const Piece& p : pieces)
             if (isText(p.kind))
                 for (const Box& l : p.lines) seen += areaOf(l);
         for (const Area* t : ownText) found += areaOf(t->box);
         if (seen * 3 < found) return ownAreas();
-        cutAtColumnsFoundHere(pieces, own, cs);
+        cutAtColumnsFoundHere(pieces, own, plane, cs, line);
     }
     tablesBeforeTextBeside(pieces, cs);
     joinColumns(pieces, cs);

@@ -537,7 +537,7 @@ TEST(Plenmar, PicturesOfTwoColumnsThatTouchLeaveTheTextBesideThemWhole) {
             << "one picture over both columns: " << a.box.left << "," << a.box.top << " " << a.box.right << "," << a.box.bottom;
 }
 
-TEST(Plenmar, TextTheRecognisersBlocksLeaveApartIsReadApart) {
+TEST(Plenmar, HeadingsAndATablesHeadRowAreReadWholeAndInPlace) {
     // A heading in larger type over a paragraph: read with the paragraph,
     // its line would be cut by the paragraph's line height.
     {
@@ -549,6 +549,23 @@ TEST(Plenmar, TextTheRecognisersBlocksLeaveApartIsReadApart) {
         ASSERT_GE(areas.size(), 2u);
         EXPECT_LE(areas[0].box.top, 100);
         EXPECT_LT(areas[0].box.bottom, 220) << "the heading is read with the paragraph under it";
+    }
+    // A heading in larger type over two columns, which the analysis here
+    // took into the left column's area and an area beside it: it is read
+    // whole, before the columns, not cut at the gutter.
+    {
+        std::vector<std::uint8_t> bits(2000 / 8 * 1100, 0);
+        markBox(bits, 2000, ::ocrkit::Box{100, 115, 1500, 155}, 40, 48);
+        const ::ocrkit::PlaneView plane(bits.data(), 2000, 1100);
+        ::plenmar::PageLayout own = ownText(::ocrkit::Box{100, 100, 900, 1000}, 20);
+        own.areas.push_back({::ocrkit::Box{1000, 100, 1500, 170}, ::plenmar::AreaKind::Text});
+        own.areas.push_back({::ocrkit::Box{1000, 220, 1800, 1000}, ::plenmar::AreaKind::Text});
+        const ::ocrkit::LayoutBlock heading{::ocrkit::Box{100, 100, 1500, 170}, ::ocrkit::BlockKind::Heading, {{100, 100, 1500, 170}}};
+        const auto areas = ::plenmar::joinRecogniserLayout({heading, textBlock(100, 900, 220, 1000), textBlock(1000, 1800, 220, 1000)}, own, plane);
+        ASSERT_FALSE(areas.empty());
+        EXPECT_TRUE(areas[0].box.left <= 100 && areas[0].box.right >= 1500 && areas[0].box.bottom < 220)
+            << "the heading is cut at the gutter: " << areas[0].box.left << "," << areas[0].box.top << " " << areas[0].box.right << ","
+            << areas[0].box.bottom;
     }
     // A ruled table the analysis here did not tell from text, whose head
     // row the recogniser's table block left out: the grid's rules run down

@@ -60,6 +60,9 @@ const Floor kFloors[] = {
     {PageLayout::OneColumn, "OneColumnUnderAHeadingInLargerType", 0.96, 0.96, 216716166, 16},
     {PageLayout::OneColumn, "OneColumnUnderATwoLineHeadingOnATiltedPage", 0.955, 0.955, 216716166, 38},
     {PageLayout::Drawn, "RuledTableOfFaintFiguresOnColouredPaper", 0.88, 0.93, 2153732084, 30},
+    // A heading in large type over two columns, cut at the gutter and read
+    // half before each column.
+    {PageLayout::Drawn, "MagazineUnderAHeadingOverBothColumns", 0.97, 0.97, 2153732084, 5},
 };
 
 class CorpusRoad : public ::testing::TestWithParam<Floor> {};
