@@ -160,6 +160,20 @@ namespace {
 // The rows of halftones beside or in pictures that the recogniser took for
 // lines of text: they are part of the picture, and read as no text. Rows of
 // a halftone away from any picture are not told from dense or broken text.
+// Whether the ink of a box stands in a lattice: its rows and its columns
+// repeat at about one pitch, over at least two pitches each way. The dots of
+// a coarse halftone do, however large; a line of characters repeats along
+// the line only.
+bool latticeOfDots(const ocrkit::PlaneView& plane, const Box& box) {
+    auto asDouble = [](const std::vector<int>& v) { return std::vector<double>(v.begin(), v.end()); };
+    const Box b = plane.clip(box);
+    if (b.empty() || b.height() < 16 || b.width() < 16) return false;
+    const auto [across, acrossStrength] = strongestPeriod(asDouble(ocrkit::rowProfile(plane, b)), 4, b.height() / 2);
+    if (across == 0 || acrossStrength < 0.5) return false;
+    const auto [along, alongStrength] = strongestPeriod(asDouble(ocrkit::columnProfile(plane, b)), 4, std::min(b.width() / 2, 4 * across));
+    return along > 0 && alongStrength >= 0.5 && std::abs(along - across) * 5 <= std::max(along, across);
+}
+
 class HalftoneRows {
 public:
     // pictures: the recogniser's that stand for pictures; textLines: the
@@ -198,6 +212,8 @@ private:
     // page's: the small print of a caption under a picture, broken into
     // strokes, is no halftone.
     bool row(const Box& b) const {
+        if (std::any_of(pictures_.begin(), pictures_.end(), [&](const Box& p) { return centreIn(b, p); }) && latticeOfDots(plane_, b))
+            return true;
         const int size = std::max(std::min(line_, b.height()), line_ / 2);
         if (!halftoneRow(plane_, b, size)) return false;
         const bool inPicture = std::any_of(pictures_.begin(), pictures_.end(), [&](const Box& p) { return centreIn(b, p); });

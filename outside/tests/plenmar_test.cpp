@@ -465,6 +465,21 @@ TEST(Plenmar, AHalftonePictureAmongTextIsNotReadAsText) {
             })) << "the halftone under " << frame.top << " is no picture";
         }
     }
+    // A coarse halftone, its dots as large as characters, in which the
+    // recogniser found a caption block of three lines (both analyses call it
+    // a picture): its dots stand in a lattice, and no line of it is read.
+    {
+        std::vector<std::uint8_t> coarse(static_cast<std::size_t>(1200 / 8) * 1000, 0);
+        markBox(coarse, 1200, ::ocrkit::Box{200, 200, 700, 600}, 18, 30);
+        ::ocrkit::LayoutBlock inside{::ocrkit::Box{220, 250, 680, 550}, ::ocrkit::BlockKind::Caption, {}};
+        for (int y : {250, 360, 470}) inside.lines.push_back(::ocrkit::Box{220, y, 680, y + 80});
+        ::plenmar::PageLayout seen = own;
+        seen.areas.push_back({::ocrkit::Box{200, 200, 700, 600}, ::plenmar::AreaKind::Picture});
+        const auto areas = ::plenmar::joinRecogniserLayout({picture, inside}, seen, ::ocrkit::PlaneView(coarse.data(), 1200, 1000));
+        for (const ::plenmar::Area& a : areas)
+            EXPECT_FALSE(a.kind == ::plenmar::AreaKind::Text && a.box.top <= 400 && 400 <= a.box.bottom && a.box.left <= 450 && 450 <= a.box.right)
+                << "a coarse halftone is read as text";
+    }
     ::plenmar::PageLayout framed = own;
     framed.areas.push_back({::ocrkit::Box{198, 198, 704, 604}, ::plenmar::AreaKind::Table});
     // So it did with the frames of a picture's solid shapes; a frame the

@@ -63,6 +63,9 @@ const Floor kFloors[] = {
     // A heading in large type over two columns, cut at the gutter and read
     // half before each column.
     {PageLayout::Drawn, "MagazineUnderAHeadingOverBothColumns", 0.97, 0.97, 2153732084, 5},
+    // A dark halftone of coarse dots, whose rows the recogniser took for a
+    // caption inside it and read as lines of letters.
+    {PageLayout::Drawn, "OneColumnOverACoarseDarkHalftone", 0.97, 0.97, 1191926881, 28},
 };
 
 class CorpusRoad : public ::testing::TestWithParam<Floor> {};
