@@ -153,8 +153,6 @@ std::vector<std::pair<int, int>> inkBands(Pix* page, const Box& box) {
 // A shade darker than this is ink.
 constexpr int kFaintestInk = 200;
 
-Box moved(const Box& b, int dx, int dy) { return b.empty() ? b : Box{b.left + dx, b.top + dy, b.right + dx, b.bottom + dy}; }
-
 // Bands thinner than this are specks, never read as lines of their own.
 constexpr int kLeastBand = 8;
 
@@ -279,6 +277,14 @@ struct Placement {
         const double a = slope * (b.left - column), z = slope * (b.right - column);
         return Box{b.left + left, top + static_cast<int>(std::floor(b.top + std::min(a, z))), b.right + left,
                    top + static_cast<int>(std::ceil(b.bottom + std::max(a, z)))};
+    }
+    // The lines read on the piece, and their symbols, moved onto the page.
+    void onPage(std::vector<Line>& lines, int left) const {
+        for (Line& l : lines) {
+            l.box = onPage(l.box, left);
+            for (Word& w : l.words)
+                for (Symbol& sym : w.symbols) sym.box = onPage(sym.box, left);
+        }
     }
 };
 
@@ -452,11 +458,7 @@ bool TessEngine::readCutPiece(Pix* page, const Box& box, const CancelCheck& canc
     if (!ink) return true;
     const bool read = recognise(ink, Box{0, 0, pixGetWidth(ink) - 1, pixGetHeight(ink) - 1}, false, cancel, lines);
     pixDestroy(&ink);
-    for (Line& l : lines) {
-        l.box = moved(l.box, box.left, box.top);
-        for (Word& w : l.words)
-            for (Symbol& s : w.symbols) s.box = moved(s.box, box.left, box.top);
-    }
+    Placement{box.top, 0, 0}.onPage(lines, box.left);
     return read;
 }
 
@@ -517,11 +519,7 @@ bool TessEngine::read(Pix* page, const Box& box, tesseract::PageSegMode mode, co
     for (Line& l : lines)
         std::erase_if(l.words, [](const Word& w) { return w.symbols.empty(); });
     std::erase_if(lines, [](const Line& l) { return l.words.empty(); });
-    for (Line& l : lines) {
-        l.box = placed.onPage(l.box, box.left);
-        for (Word& w : l.words)
-            for (Symbol& sym : w.symbols) sym.box = placed.onPage(sym.box, box.left);
-    }
+    placed.onPage(lines, box.left);
     it.reset();
     api.Clear();
     return true;

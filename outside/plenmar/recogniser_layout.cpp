@@ -417,8 +417,9 @@ void cutAtColumnsFoundHere(std::vector<Piece>& pieces, const PageLayout& own, co
             keyed.push_back({std::move(p), key});
             continue;
         }
-        std::vector<Box> cut;
-        std::vector<long> headings;  // the key of each heading's line in cut, else -1
+        // The line's parts, each with the key of the area it is read with
+        // (-1: the area its middle lies in).
+        std::vector<std::pair<Box, long>> cut;
         for (const Box& l : p.lines) {
             const int cy = l.top + l.height() / 2;
             std::vector<Box> columns;  // the text areas it runs through at its height
@@ -430,10 +431,8 @@ void cutAtColumnsFoundHere(std::vector<Piece>& pieces, const PageLayout& own, co
                 if (first < 0) first = static_cast<long>(k);
             }
             const bool heading = columns.size() >= 2 && headingLine(plane, p, l, line, cs);
-            headings.resize(cut.size(), -1);
             if (columns.size() < 2 || heading) {
-                cut.push_back(l);
-                headings.push_back(heading ? first : -1);
+                cut.push_back({l, heading ? first : -1});
                 continue;
             }
             std::sort(columns.begin(), columns.end(), [](const Box& a, const Box& b) { return a.left < b.left; });
@@ -442,19 +441,18 @@ void cutAtColumnsFoundHere(std::vector<Piece>& pieces, const PageLayout& own, co
                 if (columns[k].left <= columns[k - 1].right) columns.erase(columns.begin() + static_cast<long>(k));
                 else ++k;
             if (columns.size() < 2) {
-                cut.push_back(l);
+                cut.push_back({l, -1});
                 continue;
             }
             for (std::size_t k = 0; k < columns.size(); ++k)
-                cut.push_back(Box{k == 0 ? l.left : std::max(l.left, columns[k].left), l.top,
-                                  k + 1 == columns.size() ? l.right : std::min(l.right, columns[k].right), l.bottom});
+                cut.push_back({Box{k == 0 ? l.left : std::max(l.left, columns[k].left), l.top,
+                                   k + 1 == columns.size() ? l.right : std::min(l.right, columns[k].right), l.bottom},
+                               -1});
         }
         // The lines of each area in a piece of their own, in their order.
         std::vector<std::pair<Piece, long>> parts;
-        headings.resize(cut.size(), -1);
-        for (std::size_t k = 0; k < cut.size(); ++k) {
-            const Box& l = cut[k];
-            const long key = headings[k] >= 0 ? headings[k] : areaAt(l);
+        for (const auto& [l, given] : cut) {
+            const long key = given >= 0 ? given : areaAt(l);
             auto part = std::find_if(parts.begin(), parts.end(), [&](const auto& q) { return q.second == key; });
             if (part == parts.end()) parts.push_back({Piece{p.kind, {l}}, key});
             else part->first.lines.push_back(l);
@@ -637,8 +635,7 @@ void joinColumns(std::vector<Piece>& pieces, int cs) {
     auto lineHeight = [](const Piece& p) {
         std::vector<int> h;
         for (const Box& l : p.lines) h.push_back(l.height());
-        std::nth_element(h.begin(), h.begin() + static_cast<long>(h.size() / 2), h.end());
-        return h[h.size() / 2];
+        return ocrkit::median(std::move(h));
     };
     auto headingOver = [&](const Piece& a, const Piece& b) {
         return !a.lines.empty() && a.lines.size() <= 3 && !b.lines.empty() && lineHeight(a) * 4 > lineHeight(b) * 5;
