@@ -3,6 +3,7 @@
 #include <leptonica/allheaders.h>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -73,6 +74,11 @@ Pix* pixToRead(const PlaneView& p, int speckPixels, Shades shades) {
         const l_uint32* nearRow = nearData + static_cast<std::size_t>(y) * nearWpl;
         auto* tiles = againstPaper ? &paperOfTile[static_cast<std::size_t>(y / kPaperTile) * tilesAcross] : nullptr;
         for (int x = 0; x < p.width; ++x) {
+            // Most of a page is far from ink: a word of the mask at a time.
+            if (x % 32 == 0 && nearRow[x / 32] == 0) {
+                x += 31;
+                continue;
+            }
             if (!GET_DATA_BIT(nearRow, x)) continue;
             if (GET_DATA_BIT(inkRow, x)) {
                 inkSum += src[x];
@@ -98,11 +104,15 @@ Pix* pixToRead(const PlaneView& p, int speckPixels, Shades shades) {
         const l_uint32* nearRow = nearData + static_cast<std::size_t>(y) * nearWpl;
         l_uint32* row = data + static_cast<std::size_t>(y) * wpl;
         const double* scales = againstPaper ? &scaleOfTile[static_cast<std::size_t>(y / kPaperTile) * tilesAcross] : nullptr;
+        // White where no ink is near, the grey (levelled against the paper) where it is.
+        std::memset(row, 0xFF, static_cast<std::size_t>(wpl) * sizeof(l_uint32));
         for (int x = 0; x < p.width; ++x) {
-            int level = 255;
-            if (GET_DATA_BIT(nearRow, x))
-                level = scales ? std::min(255, static_cast<int>(src[x] * scales[x / kPaperTile] + 0.5)) : src[x];
-            SET_DATA_BYTE(row, x, level);
+            if (x % 32 == 0 && nearRow[x / 32] == 0) {
+                x += 31;
+                continue;
+            }
+            if (!GET_DATA_BIT(nearRow, x)) continue;
+            SET_DATA_BYTE(row, x, scales ? std::min(255, static_cast<int>(src[x] * scales[x / kPaperTile] + 0.5)) : src[x]);
         }
     }
     pixDestroy(&near);

@@ -59,10 +59,10 @@ bool headingLine(const ocrkit::PlaneView& plane, const Piece& p, const Box& l, i
     return ocrkit::typicalCharSize(marks) * 4 >= cs * 5;
 }
 
-// The rectangles a text piece is read in: runs of its lines whose box takes
-// in nothing of any other piece.
-std::vector<Box> runsOf(const std::vector<Piece>& pieces, std::size_t own) {
-    std::vector<Box> runs;
+// The runs of lines a text piece is read in: runs of its lines whose box
+// takes in nothing of any other piece.
+std::vector<std::vector<Box>> runsOf(const std::vector<Piece>& pieces, std::size_t own) {
+    std::vector<std::vector<Box>> runs;
     auto foreign = [&](const Box& b) {
         for (std::size_t k = 0; k < pieces.size(); ++k) {
             if (k == own) continue;
@@ -73,21 +73,53 @@ std::vector<Box> runsOf(const std::vector<Piece>& pieces, std::size_t own) {
     };
     Box run;
     for (const Box& line : pieces[own].lines) {
-        if (run.empty()) {
-            run = line;
-            continue;
-        }
         Box grown = run;
         grown.add(line);
-        if (foreign(grown)) {
-            runs.push_back(run);
+        if (!run.empty() && foreign(grown)) {
             run = line;
+            runs.push_back({line});
         } else {
             run = grown;
+            if (runs.empty()) runs.emplace_back();
+            runs.back().push_back(line);
         }
     }
-    if (!run.empty()) runs.push_back(run);
     return runs;
+}
+
+// The page holds no overlapping areas: one running into an area before it
+// is cut back off it, with the text under the cut. On a tilted page whose
+// gutter is narrower than a column's shift over its height, the boxes of
+// two columns overlap though their lines do not: where runs of two pieces
+// overlap, one of them is cut between its lines at the other's top or
+// bottom, the cut that leaves neither part over the other run (the parts
+// are read one after the other).
+void cutOverlappingRuns(std::vector<std::pair<std::size_t, Piece>>& runs) {
+    auto cutAt = [](const Piece& r, int y, Piece& upper, Piece& lower) {
+        upper = Piece{r.kind, {}}, lower = Piece{r.kind, {}};
+        for (const Box& l : r.lines) (l.top + l.height() / 2 < y ? upper : lower).lines.push_back(l);
+        return !upper.lines.empty() && !lower.lines.empty();
+    };
+    // Each cut adds a run of at least one line, so the cuts come to an end.
+    for (bool cut = true; cut;) {
+        cut = false;
+        for (std::size_t i = 0; i < runs.size() && !cut; ++i)
+            for (std::size_t j = 0; j < runs.size() && !cut; ++j) {
+                if (runs[i].first == runs[j].first || !isText(runs[i].second.kind) || !isText(runs[j].second.kind)) continue;
+                const Box a = runs[i].second.box(), b = runs[j].second.box();
+                if (!a.intersects(b)) continue;
+                // Run i cut at run j's top or just below its bottom.
+                for (int y : {b.top, b.bottom + 1}) {
+                    Piece upper, lower;
+                    if (!cutAt(runs[i].second, y, upper, lower) || upper.box().intersects(b) || lower.box().intersects(b)) continue;
+                    const std::size_t owner = runs[i].first;
+                    runs[i].second = std::move(upper);
+                    runs.insert(runs.begin() + static_cast<long>(i) + 1, {owner, std::move(lower)});
+                    cut = true;
+                    break;
+                }
+            }
+    }
 }
 
 // Black pixels in a box.
@@ -1208,15 +1240,17 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& blocks, c
     }
     for (const Box& m : missed)
         if (!joinToLine(pieces, m, cs)) insertByPlace(pieces, Piece{AreaKind::Text, {m}});
-    std::vector<Area> out;
+    std::vector<std::pair<std::size_t, Piece>> runs;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         if (!isText(pieces[i].kind)) {
-            out.push_back({pieces[i].box(), pieces[i].kind});
+            runs.push_back({i, pieces[i]});
             continue;
         }
-        const std::vector<Box> runs = runsOf(pieces, i);
-        for (const Box& r : runs) out.push_back({r, pieces[i].kind});
+        for (std::vector<Box>& r : runsOf(pieces, i)) runs.push_back({i, Piece{pieces[i].kind, std::move(r)}});
     }
+    cutOverlappingRuns(runs);
+    std::vector<Area> out;
+    for (const auto& [piece, r] : runs) out.push_back({r.box(), r.kind});
     readLinesUnderColumnsLast(out, cs);
     return out;
 }

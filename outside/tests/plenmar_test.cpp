@@ -377,6 +377,34 @@ TEST(Plenmar, ARuleTiltedBetweenTheColumnsLeavesThemWhole) {
         << "a column is cut into lines";
 }
 
+TEST(Plenmar, TiltedColumnsWithAGutterNarrowerThanTheirDriftGiveAreasApart) {
+    // The lines drift a pixel right every 20 rows; the gutter is 30. A piece
+    // of the right column above a piece of the left one: no line of the one
+    // reaches into the other's box, but the boxes overlap (the right one's
+    // top left corner, the left one's bottom right corner). The page takes
+    // no overlapping areas (the later one is cut back, and the starts of its
+    // lines with it): the pieces are read in runs of lines whose boxes stay
+    // apart, and every line is read whole.
+    std::vector<std::uint8_t> white(2000 / 8 * 1200, 0);
+    const ::ocrkit::PlaneView plane(white.data(), 2000, 1200);
+    const ::plenmar::PageLayout own = ownText(::ocrkit::Box{100, 100, 1900, 1000}, 40);
+    ::ocrkit::LayoutBlock left{::ocrkit::Box{100, 400, 950, 980}, ::ocrkit::BlockKind::Text, {}};
+    ::ocrkit::LayoutBlock right{::ocrkit::Box{930, 100, 1860, 680}, ::ocrkit::BlockKind::Text, {}};
+    auto drift = [](int y) { return (y - 100) / 20; };
+    for (int y = 400; y <= 940; y += 60) left.lines.push_back(::ocrkit::Box{100 + drift(y), y, 900 + drift(y), y + 40});
+    for (int y = 100; y <= 640; y += 60) right.lines.push_back(::ocrkit::Box{930 + drift(y), y, 1830 + drift(y), y + 40});
+    const auto areas = ::plenmar::joinRecogniserLayout({left, right}, own, plane);
+    for (std::size_t i = 0; i < areas.size(); ++i)
+        for (std::size_t j = i + 1; j < areas.size(); ++j)
+            EXPECT_FALSE(areas[i].box.intersects(areas[j].box))
+                << areas[i].box.left << "," << areas[i].box.top << " " << areas[i].box.right << "," << areas[i].box.bottom << " and "
+                << areas[j].box.left << "," << areas[j].box.top << " " << areas[j].box.right << "," << areas[j].box.bottom;
+    for (const auto* column : {&left, &right})
+        for (const ::ocrkit::Box& l : column->lines)
+            EXPECT_TRUE(std::any_of(areas.begin(), areas.end(), [&](const ::plenmar::Area& a) { return a.box.contains(l); }))
+                << "line at " << l.left << "," << l.top << " is cut";
+}
+
 TEST(Plenmar, ALineReachingTheRuleBetweenTheColumnsIsNotJoinedToTheLineBeside) {
     // Two columns with a thin rule between them that the recogniser took
     // into the right column's lines and into one line of the left column (a
