@@ -399,14 +399,41 @@ bool readsAcrossColumns(const PageLayout& own, const std::vector<Piece>& pieces,
     return false;
 }
 
+// Whether a line the recogniser ran from area a into area b beside it (both
+// found here) is a row of a table without rules: the white where it passes
+// from a into b is no wider than the white between two other parts of it,
+// its cells. A line of running text has only word gaps, far narrower than
+// the gutter between two columns.
+bool rowOfCells(const ocrkit::PlaneView& plane, const Box& l, const Box& a, const Box& b) {
+    const Box box = plane.clip(l);
+    if (box.empty()) return false;
+    std::vector<char> ink(static_cast<std::size_t>(box.width()), 0);
+    for (int y = box.top; y <= box.bottom; ++y)
+        for (int x = box.left; x <= box.right; ++x)
+            if (plane.black(x, y)) ink[static_cast<std::size_t>(x - box.left)] = 1;
+    int passage = 0, widest = 0;
+    int lastInk = -1;
+    for (int i = 0; i < box.width(); ++i) {
+        if (!ink[static_cast<std::size_t>(i)]) continue;
+        if (lastInk >= 0 && i - lastInk > 1) {
+            const int from = box.left + lastInk + 1, to = box.left + i - 1;
+            if (from <= b.left && to >= a.right) passage = std::max(passage, to - from + 1);
+            else widest = std::max(widest, to - from + 1);
+        }
+        lastInk = i;
+    }
+    return passage > 0 && widest * 5 >= passage * 4;
+}
+
 // Whether a line of text runs from one column the analysis here found into
 // the one beside it (the white gap between them unseen, as on a light scan
 // whose characters fall apart). Columns of a few characters are the columns
 // of a table without rules, whose rows do run across them; so are the rows
-// of a table the recogniser found, however wide its columns, and a line the
-// analysis here cut at a wide gap (a row of a table between two rules) is
-// no column of its own; nor is a line in larger type than the page's lines
-// of height `line` (a heading over the columns).
+// of a table the recogniser found, however wide its columns, and columns
+// where half the lines run across them or more part at the gutter no wider
+// than between their cells; a line the analysis here cut at a wide gap (a row of a table between two
+// rules) is no column of its own; nor is a line in larger type than the
+// page's lines of height `line` (a heading over the columns).
 bool linesCrossColumns(const std::vector<Piece>& pieces, const PageLayout& own, const ocrkit::PlaneView& plane, int cs, int line) {
     auto share = [](const Box& l, const Box& a) {
         const Box c = common(l, a);
@@ -419,12 +446,16 @@ bool linesCrossColumns(const std::vector<Piece>& pieces, const PageLayout& own, 
                 a.bottom < b.top || b.bottom < a.top || std::min(a.width(), b.width()) <= 6 * cs ||
                 std::min(a.height(), b.height()) < 3 * cs)
                 continue;
+            int crossing = 0, rows = 0;
             for (const Piece& p : pieces)
                 for (const Box& l : p.tableRows ? std::vector<Box>{} : p.lines) {
                     const int cy = l.top + l.height() / 2;
                     if (cy < std::max(a.top, b.top) || cy > std::min(a.bottom, b.bottom) || headingLine(plane, p, l, line, cs)) continue;
-                    if (share(l, a) >= 2 * cs && share(l, b) >= 2 * cs) return true;
+                    if (share(l, a) < 2 * cs || share(l, b) < 2 * cs) continue;
+                    ++crossing;
+                    rows += rowOfCells(plane, l, a, b);
                 }
+            if (crossing > 0 && rows * 2 < crossing) return true;
         }
     return false;
 }

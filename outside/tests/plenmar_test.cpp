@@ -310,6 +310,18 @@ TEST(Plenmar, LinesRunAcrossTheColumnsAreCutAndThePictureBesideThemKept) {
         last = std::max(last, at);
     }
     for (const ::plenmar::Area& a : areas) EXPECT_FALSE(a.box.left < 900 && a.box.right > 1000) << "an area across both columns";
+    // The same lines as the rows of a table without rules: the white where
+    // they pass from the one column found here into the other is no wider
+    // than between their other cells. They are rows, read whole.
+    std::vector<std::uint8_t> cells(2000 / 8 * 1400, 0);
+    for (int y = 700; y + 40 <= 1000; y += 60)
+        for (int from : {100, 500, 1000, 1500}) markBox(cells, 2000, ::ocrkit::Box{from, y + 5, from + 370, y + 35}, 30, 30);
+    const auto rows = ::plenmar::joinRecogniserLayout(
+        {textBlock(100, 900, 100, 640), picture, textBlock(100, 1900, 700, 1000), textBlock(1000, 1900, 1060, 1300)}, own,
+        ::ocrkit::PlaneView(cells.data(), 2000, 1400));
+    for (int y = 700; y + 40 <= 1000; y += 60)
+        EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const ::plenmar::Area& a) { return a.box.contains(::ocrkit::Box{100, y, 1900, y + 40}); }))
+            << "the row at " << y << " is cut";
 }
 
 TEST(Plenmar, ColumnsTheAnalysisHereMissedAreNotReadAcross) {
