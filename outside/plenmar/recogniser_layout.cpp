@@ -73,6 +73,7 @@ std::vector<std::vector<Box>> runsOf(const std::vector<Piece>& pieces, std::size
     };
     Box run;
     for (const Box& line : pieces[own].lines) {
+        if (line.empty()) continue;
         Box grown = run;
         grown.add(line);
         if (!run.empty() && foreign(grown)) {
