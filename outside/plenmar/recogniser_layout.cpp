@@ -432,9 +432,10 @@ bool rowOfCells(const ocrkit::PlaneView& plane, const Box& l, const Box& a, cons
 // of a table without rules, whose rows do run across them; so are the rows
 // of a table the recogniser found, however wide its columns, and columns
 // where half the lines run across them or more part at the gutter no wider
-// than between their cells; a line the analysis here cut at a wide gap (a row of a table between two
-// rules) is no column of its own; nor is a line in larger type than the
-// page's lines of height `line` (a heading over the columns).
+// than between their cells; a line the analysis here cut at a wide gap (a
+// row of a table between two rules) is no column of its own; nor is a line
+// in larger type than the page's lines of height `line` (a heading over the
+// columns).
 bool linesCrossColumns(const std::vector<Piece>& pieces, const PageLayout& own, const ocrkit::PlaneView& plane, int cs, int line) {
     auto share = [](const Box& l, const Box& a) {
         const Box c = common(l, a);
@@ -1282,7 +1283,7 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& blocks, c
     }
     cutOverlappingRuns(runs);
     std::vector<Area> out;
-    for (const auto& [piece, r] : runs) out.push_back({r.box(), r.kind});
+    for (const auto& run : runs) out.push_back({run.second.box(), run.second.kind});
     readLinesUnderColumnsLast(out, cs);
     return out;
 }
