@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <leptonica/allheaders.h>
 #include <memory>
@@ -403,10 +404,11 @@ bool TessEngine::recognise(Pix* page, const Box& boxIn, bool vertical, const Can
         return false;
     if (vertical) return true;
     const std::vector<std::pair<int, int>> bands = inkBands(page, box);
-    // Reads each band as a line, with white above and below it up to the
-    // bands beside it; false where cancelled.
-    auto readBands = [&](std::vector<Line>& out) {
-        for (std::size_t k = 0; k < bands.size(); ++k) {
+    // Reads each band (of those from first to before last) as a line, with
+    // white above and below it up to the bands beside it; false where
+    // cancelled.
+    auto readBands = [&](std::vector<Line>& out, std::size_t first = 0, std::size_t last = SIZE_MAX) {
+        for (std::size_t k = first; k < std::min(last, bands.size()); ++k) {
             const auto [top, bottom] = bands[k];
             if (bottom - top + 1 < kLeastBand) continue;
             const int room = bottom - top + 1;
@@ -442,7 +444,29 @@ bool TessEngine::recognise(Pix* page, const Box& boxIn, bool vertical, const Can
     // Pieces of one line are read again as the one line they are, unless
     // nothing comes of that.
     if (piecesOfOneLine(lines) && !read(page, box, tesseract::PSM_SINGLE_LINE, cancel, again)) return false;
-    if (!again.empty()) lines = std::move(again);
+    if (!again.empty()) {
+        lines = std::move(again);
+        return true;
+    }
+    // A line the line finder ran over two bands of the block (the short last
+    // line of a paragraph taken in with the start of the line above it) is
+    // read again band by band, and that reading is kept where the
+    // recogniser is surer of it.
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::size_t first = bands.size(), last = 0;
+        for (std::size_t k = 0; k < bands.size(); ++k) {
+            const int middle = (bands[k].first + bands[k].second) / 2;
+            if (middle >= lines[i].box.top && middle <= lines[i].box.bottom) first = std::min(first, k), last = k + 1;
+        }
+        if (first >= last || last - first < 2) continue;
+        std::vector<Line> rows;
+        if (!readBands(rows, first, last)) return false;
+        if (rows.empty() || meanConfidence(rows) < meanConfidence({lines[i]})) continue;
+        const std::size_t n = rows.size();
+        lines.erase(lines.begin() + static_cast<long>(i));
+        lines.insert(lines.begin() + static_cast<long>(i), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+        i += n - 1;
+    }
     return true;
 }
 

@@ -66,6 +66,10 @@ const Floor kFloors[] = {
     // A dark halftone of coarse dots, whose rows the recogniser took for a
     // caption inside it and read as lines of letters.
     {PageLayout::Drawn, "OneColumnOverACoarseDarkHalftone", 0.97, 0.97, 1191926881, 28},
+    // Paragraphs in small Ming print under a ruled table, whose short last
+    // lines the line finder read together with the start of the line above
+    // them, as one line of nonsense.
+    {PageLayout::Drawn, "ShortLastLinesOfParagraphsUnderARuledTable", 0.95, 0.96, 3834485515, 7},
 };
 
 class CorpusRoad : public ::testing::TestWithParam<Floor> {};
