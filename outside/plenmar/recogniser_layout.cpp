@@ -452,8 +452,8 @@ bool linesCrossColumns(const std::vector<Piece>& pieces, const PageLayout& own, 
             for (const Piece& p : pieces)
                 for (const Box& l : p.tableRows ? std::vector<Box>{} : p.lines) {
                     const int cy = l.top + l.height() / 2;
-                    if (cy < std::max(a.top, b.top) || cy > std::min(a.bottom, b.bottom) || headingLine(plane, p, l, line, cs)) continue;
-                    if (share(l, a) < 2 * cs || share(l, b) < 2 * cs) continue;
+                    if (cy < std::max(a.top, b.top) || cy > std::min(a.bottom, b.bottom)) continue;
+                    if (share(l, a) < 2 * cs || share(l, b) < 2 * cs || headingLine(plane, p, l, line, cs)) continue;
                     ++crossing;
                     rows += rowOfCells(plane, l, a, b);
                 }
