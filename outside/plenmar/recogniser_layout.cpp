@@ -1035,13 +1035,19 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& blocks, c
         return std::any_of(framedPictures.begin(), framedPictures.end(), [&](const Box& f) { return centreIn(l, f); });
     };
     auto holdsTextColumns = [&](const Box& block) {
-        std::vector<Box> columns;
-        for (const Area* a : ownText)
-            if (mostlyIn(a->box, block) && a->box.width() > 6 * cs && filledColumn(plane, a->box, cs)) columns.push_back(a->box);
-        for (std::size_t i = 0; i < columns.size(); ++i)
-            for (std::size_t j = 0; j < columns.size(); ++j)
-                if (columns[i].right < columns[j].left && columns[i].top <= columns[j].bottom && columns[j].top <= columns[i].bottom)
-                    return true;
+        // Parts of the areas found here that lie in the block side by side,
+        // one with nearly all its lines reaching across it, the other with
+        // half of them at least (captions and short paragraphs among them);
+        // the block may take in the foot of the columns only.
+        std::vector<std::pair<Box, bool>> columns;
+        for (const Area* a : ownText) {
+            const Box c = common(a->box, block);
+            if (c.empty() || c.width() <= 6 * cs || !filledColumn(plane, c, cs, 0.5)) continue;
+            columns.push_back({c, filledColumn(plane, c, cs)});
+        }
+        for (const auto& [a, full] : columns)
+            for (const auto& [b, alsoFull] : columns)
+                if ((full || alsoFull) && a.right < b.left && a.top <= b.bottom && b.top <= a.bottom) return true;
         return false;
     };
     auto inPicture = [&](const Box& b) {

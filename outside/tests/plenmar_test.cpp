@@ -348,20 +348,22 @@ TEST(Plenmar, ColumnsOfRunningTextTheRecogniserTookForATableAreReadAsColumns) {
     // both. Lines of running text reach the right edge of their column; the
     // cells of a real table are of all lengths, and its rows stay rows.
     // Running text set ragged right ends its lines anywhere in the last
-    // quarter of the column.
-    enum Kind { Justified, Ragged, Cells };
-    for (const Kind kind : {Justified, Ragged, Cells}) {
+    // quarter of the column. The table may be the lower half of the columns
+    // only, and the right one there a caption and short paragraphs, a third
+    // of its lines short.
+    enum Kind { Justified, Ragged, Cells, LowerHalf };
+    for (const Kind kind : {Justified, Ragged, Cells, LowerHalf}) {
         const bool running = kind != Cells;
-        const int w = 1400, h = 1400;
+        const int w = 1400, h = 1400, top = kind == LowerHalf ? 700 : 100;
         std::vector<std::uint8_t> bits(static_cast<std::size_t>(w / 8) * h, 0);
         ::plenmar::PageLayout own = ownText(::ocrkit::Box{100, 100, 500, 1300}, 40);
         own.areas.push_back({::ocrkit::Box{700, 100, 1100, 1300}, ::plenmar::AreaKind::Text});
-        ::ocrkit::LayoutBlock table{::ocrkit::Box{100, 100, 1100, 1300}, ::ocrkit::BlockKind::Table, {}};
+        ::ocrkit::LayoutBlock table{::ocrkit::Box{100, top, 1100, 1300}, ::ocrkit::BlockKind::Table, {}};
         for (int y = 100, k = 0; y + 40 <= 1300; y += 60, ++k) {
             const int reach = kind == Cells ? 80 + (k * 130) % 320 : k % 6 == 5 ? 200 : kind == Ragged ? 300 + (k * 37) % 100 : 400;
             markBox(bits, w, ::ocrkit::Box{100, y, 100 + reach, y + 24}, 24, 32);
-            markBox(bits, w, ::ocrkit::Box{700, y, 700 + reach, y + 24}, 24, 32);
-            table.lines.push_back(::ocrkit::Box{100, y, 700 + reach, y + 30});
+            markBox(bits, w, ::ocrkit::Box{700, y, 700 + (kind == LowerHalf && k % 3 == 2 ? 150 : reach), y + 24}, 24, 32);
+            if (y >= top) table.lines.push_back(::ocrkit::Box{100, y, 700 + reach, y + 30});
         }
         const ::ocrkit::PlaneView plane(bits.data(), w, h);
         const auto areas = ::plenmar::joinRecogniserLayout({table}, own, plane);
