@@ -311,7 +311,9 @@ bool ruleInSeam(const ocrkit::PlaneView& plane, const Box& a, const Box& b) {
 }
 
 // Pieces that are one line the recogniser's analysis cut in two (a heading
-// read in two blocks with a column between them) become one.
+// read in two blocks with a column between them) become one, where the gap
+// between them is no wider than the line is high: the last lines of two
+// columns, each a piece of its own, stand a gutter apart.
 void joinPiecesOfOneLine(std::vector<Piece>& pieces) {
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         if (pieces[i].kind != AreaKind::Text || pieces[i].lines.size() != 1) continue;
@@ -324,7 +326,7 @@ void joinPiecesOfOneLine(std::vector<Piece>& pieces) {
             if (std::max(a.height(), b.height()) > 2 * lower) continue;
             const int across = std::min(a.bottom, b.bottom) - std::max(a.top, b.top) + 1;
             const int gap = std::max(a.left, b.left) - std::min(a.right, b.right);
-            if (across * 4 < lower * 3 || gap > 2 * lower) continue;
+            if (across * 4 < lower * 3 || gap > lower) continue;
             pieces[i].lines[0].add(b);
             pieces.erase(pieces.begin() + static_cast<long>(j));
             break;

@@ -70,6 +70,9 @@ const Floor kFloors[] = {
     // lines the line finder read together with the start of the line above
     // them, as one line of nonsense.
     {PageLayout::Drawn, "ShortLastLinesOfParagraphsUnderARuledTable", 0.95, 0.96, 3834485515, 7},
+    // Two columns whose last lines, level with each other, were joined
+    // across the gutter and read after the footnote under the first.
+    {PageLayout::Drawn, "MagazineColumnsWhoseLastLinesStandLevel", 0.97, 0.98, 922324940, 84},
 };
 
 class CorpusRoad : public ::testing::TestWithParam<Floor> {};
