@@ -1036,21 +1036,69 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& blocks, c
     auto inFramedPicture = [&](const Box& l) {
         return std::any_of(framedPictures.begin(), framedPictures.end(), [&](const Box& f) { return centreIn(l, f); });
     };
-    auto holdsTextColumns = [&](const Box& block) {
+    // Whether the recogniser's lines across two columns found here are lines
+    // of each out of step with the other's: a third of them or more hold two
+    // lines in one of the columns, where the cells of a table's row stand
+    // level with each other.
+    auto outOfStep = [&](const LayoutBlock& block, const Box& a, const Box& b) {
+        int across = 0, two = 0;
+        for (const Box& l : block.lines) {
+            const Box la = common(l, a), lb = common(l, b);
+            if (la.empty() || lb.empty() || la.width() < 2 * cs || lb.width() < 2 * cs) continue;
+            ++across;
+            for (const Box& part : {la, lb}) {
+                const auto bands = ocrkit::findBands(ocrkit::rowProfile(plane, part), std::max(cs / 4, 1));
+                if (std::count_if(bands.begin(), bands.end(), [&](const auto& band) { return 3 * (band.second - band.first + 1) >= cs; }) >= 2) {
+                    ++two;
+                    break;
+                }
+            }
+        }
+        return across > 0 && 3 * two >= across;
+    };
+    auto holdsTextColumns = [&](const LayoutBlock& block) {
         // Parts of the areas found here that lie in the block side by side,
-        // one with nearly all its lines reaching across it, the other with
-        // half of them at least (captions and short paragraphs among them);
-        // the block may take in the foot of the columns only.
+        // half of their lines at least reaching across them (captions and
+        // short paragraphs among them), and one with nearly all of them or
+        // the recogniser's lines across both out of step; the block may take
+        // in the foot of the columns only.
         std::vector<std::pair<Box, bool>> columns;
         for (const Area* a : ownText) {
-            const Box c = common(a->box, block);
+            const Box c = common(a->box, block.box);
             if (c.empty() || c.width() <= 6 * cs || !filledColumn(plane, c, cs, 0.5)) continue;
             columns.push_back({c, filledColumn(plane, c, cs)});
         }
         for (const auto& [a, full] : columns)
             for (const auto& [b, alsoFull] : columns)
-                if ((full || alsoFull) && a.right < b.left && a.top <= b.bottom && b.top <= a.bottom) return true;
+                if (a.right < b.left && a.top <= b.bottom && b.top <= a.bottom && (full || alsoFull || outOfStep(block, a, b)))
+                    return true;
         return false;
+    };
+    // Where the analysis here found no columns in such a block: a white
+    // gutter down all of it (a rule down it, whole or broken into dots, or
+    // none), a character wide at least, whose sides' lines are out of step
+    // (its left and right edges; empty where there is none).
+    auto gutterOfTextColumns = [&](const LayoutBlock& block) {
+        const Box box = plane.clip(block.box);
+        if (box.empty()) return Box{};
+        const std::vector<int> ink = ocrkit::columnProfile(plane, box);
+        auto white = [&](int x) { return ink[static_cast<std::size_t>(x)] == 0; };
+        for (int x = 0; x < box.width();) {
+            if (!white(x)) {
+                ++x;
+                continue;
+            }
+            // White, or a rule a few pixels thin between white.
+            int end = x;
+            for (int k = x + 1; k < box.width() && k - end <= 5; ++k)
+                if (white(k)) end = k;
+            const Box gutter{box.left + x, box.top, box.left + end, box.bottom};
+            if (x > 0 && end + 1 < box.width() && 2 * gutter.width() >= line &&
+                outOfStep(block, Box{box.left, box.top, gutter.left - 1, box.bottom}, Box{gutter.right + 1, box.top, box.right, box.bottom}))
+                return gutter;
+            x = end + 1;
+        }
+        return Box{};
     };
     auto inPicture = [&](const Box& b) {
         return std::any_of(blocks.begin(), blocks.end(), [&](const LayoutBlock& p) { return p.kind == BlockKind::Picture && centreIn(b, p.box); });
@@ -1178,8 +1226,11 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& blocks, c
         }
         // A block the recogniser took for a table without rules whose
         // columns are columns of running text (narrow ones, their lines
-        // level with each other's) is read as columns of text.
-        const bool tableRows = b.kind == BlockKind::Table && !holdsTextColumns(b.box);
+        // level with each other's, or the two sides of a gutter whose lines
+        // are out of step) is read as columns of text.
+        const bool textColumns = b.kind == BlockKind::Table && holdsTextColumns(b);
+        const Box gutter = b.kind == BlockKind::Table && !textColumns ? gutterOfTextColumns(b) : Box{};
+        const bool tableRows = b.kind == BlockKind::Table && !textColumns && gutter.empty();
         Piece p{AreaKind::Text, {}, tableRows};
         bool wholeBlock = true;  // p holds all the block's lines
         for (const Box& l : b.lines.empty() || picture ? std::vector<Box>{b.box} : b.lines) {
@@ -1206,6 +1257,18 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& blocks, c
         if (p.lines.empty()) continue;
         std::vector<Piece> columns;
         if (tableRows && wholeBlock) columns = columnsBetweenRules(p, b.box, blocks, plane, cs);
+        // The columns either side of the gutter, one after the other.
+        if (!gutter.empty() && wholeBlock) {
+            columns.assign(2, Piece{AreaKind::Text, {}});
+            for (const Box& l : p.lines) {
+                const Box left{l.left, l.top, std::min(l.right, gutter.left - 1), l.bottom};
+                const Box right{std::max(l.left, gutter.right + 1), l.top, l.right, l.bottom};
+                // A part of a few pixels is a stray mark of the line beside.
+                if (left.width() == l.width() || left.width() > cs) columns[0].lines.push_back(left);
+                if (right.width() == l.width() || right.width() > cs) columns[1].lines.push_back(right);
+            }
+            std::erase_if(columns, [](const Piece& c) { return c.lines.empty(); });
+        }
         if (columns.empty()) pieces.push_back(std::move(p));
         for (Piece& c : columns) pieces.push_back(std::move(c));
     }

@@ -350,17 +350,25 @@ TEST(Plenmar, ColumnsOfRunningTextTheRecogniserTookForATableAreReadAsColumns) {
     // Running text set ragged right ends its lines anywhere in the last
     // quarter of the column. The table may be the lower half of the columns
     // only, and the right one there a caption and short paragraphs, a third
-    // of its lines short.
-    enum Kind { Justified, Ragged, Cells, LowerHalf };
-    for (const Kind kind : {Justified, Ragged, Cells, LowerHalf}) {
+    // of its lines short. Where the analysis here saw no columns, lines of
+    // the two columns out of step, each of the recogniser's rows taking in
+    // two lines of the left one, are no rows either.
+    enum Kind { Justified, Ragged, Cells, LowerHalf, OutOfStep };
+    for (const Kind kind : {Justified, Ragged, Cells, LowerHalf, OutOfStep}) {
         const bool running = kind != Cells;
         const int w = 1400, h = 1400, top = kind == LowerHalf ? 700 : 100;
         std::vector<std::uint8_t> bits(static_cast<std::size_t>(w / 8) * h, 0);
-        ::plenmar::PageLayout own = ownText(::ocrkit::Box{100, 100, 500, 1300}, 40);
-        own.areas.push_back({::ocrkit::Box{700, 100, 1100, 1300}, ::plenmar::AreaKind::Text});
+        ::plenmar::PageLayout own = ownText(::ocrkit::Box{100, 100, kind == OutOfStep ? 1100 : 500, 1300}, 40);
+        if (kind != OutOfStep) own.areas.push_back({::ocrkit::Box{700, 100, 1100, 1300}, ::plenmar::AreaKind::Text});
         ::ocrkit::LayoutBlock table{::ocrkit::Box{100, top, 1100, 1300}, ::ocrkit::BlockKind::Table, {}};
         for (int y = 100, k = 0; y + 40 <= 1300; y += 60, ++k) {
             const int reach = kind == Cells ? 80 + (k * 130) % 320 : k % 6 == 5 ? 200 : kind == Ragged ? 300 + (k * 37) % 100 : 400;
+            if (kind == OutOfStep) {
+                markBox(bits, w, ::ocrkit::Box{100, y, 100 + reach, y + 30}, 30, 36);
+                if (y + 60 <= 1300) markBox(bits, w, ::ocrkit::Box{700, y + 30, 700 + reach, y + 60}, 30, 36);
+                table.lines.push_back(::ocrkit::Box{100, y, 700 + reach, std::min(y + 90, 1300)});
+                continue;
+            }
             markBox(bits, w, ::ocrkit::Box{100, y, 100 + reach, y + 24}, 24, 32);
             markBox(bits, w, ::ocrkit::Box{700, y, 700 + (kind == LowerHalf && k % 3 == 2 ? 150 : reach), y + 24}, 24, 32);
             if (y >= top) table.lines.push_back(::ocrkit::Box{100, y, 700 + reach, y + 30});

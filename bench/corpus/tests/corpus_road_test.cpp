@@ -73,6 +73,9 @@ const Floor kFloors[] = {
     // Two columns whose last lines, level with each other, were joined
     // across the gutter and read after the footnote under the first.
     {PageLayout::Drawn, "MagazineColumnsWhoseLastLinesStandLevel", 0.97, 0.98, 922324940, 84},
+    // Two columns, a list beside a caption and a pull-quote, out of step
+    // with each other, that the recogniser took for a table and read across.
+    {PageLayout::Drawn, "MagazineColumnsOutOfStepTakenForATable", 0.96, 0.95, 2610782847, 22},
 };
 
 class CorpusRoad : public ::testing::TestWithParam<Floor> {};
