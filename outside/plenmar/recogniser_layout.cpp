@@ -288,6 +288,30 @@ void insertByPlace(std::vector<Piece>& pieces, Piece piece) {
     pieces.insert(at, std::move(piece));
 }
 
+// Lines the recogniser set apart as pulled out of the text (a line in
+// another face, or one it could not fit into a column's flow) may come last
+// in its order, after the lines under them in their column; those are read
+// where they stand.
+void pulledOutInPlace(std::vector<Piece>& pieces, const std::vector<LayoutBlock>& blocks) {
+    std::vector<Piece> pulled;
+    for (std::size_t i = 0; i < pieces.size();) {
+        const Box b = pieces[i].box();
+        const bool out = isText(pieces[i].kind) && std::any_of(blocks.begin(), blocks.end(), [&](const LayoutBlock& k) {
+            return k.kind == BlockKind::PullOut && centreIn(b, k.box);
+        }) && std::any_of(pieces.begin(), pieces.begin() + static_cast<long>(i), [&](const Piece& q) {
+            const Box u = q.box();
+            return isText(q.kind) && u.top > b.bottom && u.left < b.right && u.right > b.left;
+        });
+        if (!out) {
+            ++i;
+            continue;
+        }
+        pulled.push_back(std::move(pieces[i]));
+        pieces.erase(pieces.begin() + static_cast<long>(i));
+    }
+    for (Piece& p : pulled) insertByPlace(pieces, std::move(p));
+}
+
 // Whether a thin vertical rule runs through the seam of two lines side by
 // side, from well above them to well below: the rule between two columns,
 // which the recogniser took into the lines of the one column and the other
@@ -1272,6 +1296,7 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& blocks, c
         if (columns.empty()) pieces.push_back(std::move(p));
         for (Piece& c : columns) pieces.push_back(std::move(c));
     }
+    pulledOutInPlace(pieces, blocks);
     footAfterColumns(pieces, line);
     joinPiecesOfOneLine(pieces);
     // A line or two cut apart is joined again; where the recogniser's

@@ -657,14 +657,18 @@ TEST(Plenmar, HeadingsAndATablesHeadRowAreReadWholeAndInPlace) {
 TEST(Plenmar, FootnotesUnderTheColumnsComeAfterThem) {
     // The recogniser's order reads the footnotes under the left column
     // before the right column. A last paragraph of the left column that
-    // starts below the right column's end stays where it is.
+    // starts below the right column's end stays where it is. A line of the
+    // left column the recogniser set apart as pulled out, last in its
+    // order, is read where it stands.
     std::vector<std::uint8_t> white(2000 / 8 * 1400, 0);
     const ::ocrkit::PlaneView plane(white.data(), 2000, 1400);
     const ::plenmar::PageLayout own = ownText(::ocrkit::Box{100, 100, 1900, 1300}, 40);
     const auto left = textBlock(100, 900, 100, 380), left2 = textBlock(100, 900, 440, 680), last = textBlock(100, 900, 740, 840);
     const auto footnotes = textBlock(100, 1100, 1000, 1100);
     const auto right = textBlock(1000, 1900, 100, 380), right2 = textBlock(1000, 1900, 440, 680);
-    const auto areas = ::plenmar::joinRecogniserLayout({left, left2, last, footnotes, right, right2}, own, plane);
+    auto pulled = textBlock(100, 900, 390, 430);
+    pulled.kind = ::ocrkit::BlockKind::PullOut;
+    const auto areas = ::plenmar::joinRecogniserLayout({left, left2, last, footnotes, right, right2, pulled}, own, plane);
     auto indexOf = [&](int x, int y) {
         for (std::size_t i = 0; i < areas.size(); ++i)
             if (areas[i].box.left <= x && x <= areas[i].box.right && areas[i].box.top <= y && y <= areas[i].box.bottom)
@@ -675,6 +679,8 @@ TEST(Plenmar, FootnotesUnderTheColumnsComeAfterThem) {
     ASSERT_GE(indexOf(1400, 600), 0);
     EXPECT_LT(indexOf(500, 780), indexOf(1400, 600)) << "the left column's last paragraph is read after the right column";
     EXPECT_GT(indexOf(500, 1020), indexOf(1400, 600)) << "the footnotes are read before the right column";
+    ASSERT_GE(indexOf(500, 410), 0);
+    EXPECT_LT(indexOf(500, 410), indexOf(1400, 200)) << "the pulled out line is read after the column beside it";
 }
 
 TEST(Plenmar, AHalftonePictureIsCutOutOfTheOwnAreasWhereTheRecognisersCutsAreGivenUp) {

@@ -76,6 +76,9 @@ const Floor kFloors[] = {
     // Two columns, a list beside a caption and a pull-quote, out of step
     // with each other, that the recogniser took for a table and read across.
     {PageLayout::Drawn, "MagazineColumnsOutOfStepTakenForATable", 0.96, 0.95, 2610782847, 22},
+    // Lines of the middle column the recogniser set apart as pulled out,
+    // read after the last column.
+    {PageLayout::Drawn, "MagazineLinesPulledOutOfTheirColumn", 0.95, 0.97, 2610782847, 110},
 };
 
 class CorpusRoad : public ::testing::TestWithParam<Floor> {};
