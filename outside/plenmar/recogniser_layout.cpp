@@ -1115,9 +1115,10 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& blocks, c
         return false;
     };
     // Where the analysis here found no columns in such a block: a white
-    // gutter down all of it (a rule down it, whole or broken into dots, or
-    // none), a character wide at least, whose sides' lines are out of step
-    // (its left and right edges; empty where there is none).
+    // gutter down all of it (a rule of up to 5 pixels down it, whole or
+    // broken into dots, or none), half a line wide at least, whose sides'
+    // lines are out of step (its left and right edges; empty where there is
+    // none).
     auto gutterOfTextColumns = [&](const LayoutBlock& block) {
         const Box box = plane.clip(block.box);
         if (box.empty()) return Box{};
