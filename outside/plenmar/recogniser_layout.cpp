@@ -1020,25 +1020,9 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& blocks, c
     // over columns: the recogniser joined the pictures of a page with the
     // text between them. The others stand for pictures.
     auto reachesOverText = [&](const Box& box) { return linesIn(box) * 3 >= areaOf(box); };
-    // A picture block that holds lines of characters the recogniser found
-    // below its head (a caption and the paragraphs under the picture, taken
-    // in with it) stands for the picture above them alone; one that holds
-    // them at its head, for the picture below them.
-    auto offLines = [&](Box box) {
-        int top = box.bottom + 1, bottom = box.top - 1;
-        for (const Box& l : textLines) {
-            if (!centreIn(l, box) || !holdsCharacters(plane, l, cs)) continue;
-            top = std::min(top, l.top);
-            bottom = std::max(bottom, l.bottom);
-        }
-        if (top > bottom) return box;
-        if (top - box.top >= 2 * line) box.bottom = top - 1;
-        else if (box.bottom - bottom >= 2 * line) box.top = bottom + 1;
-        return box;
-    };
     std::vector<Box> pictures;
     for (const LayoutBlock& b : blocks)
-        if (b.kind == BlockKind::Picture && !reachesOverText(b.box)) pictures.push_back(offLines(b.box));
+        if (b.kind == BlockKind::Picture && !reachesOverText(b.box)) pictures.push_back(b.box);
     // The recogniser read the lines as columns of vertical text where the
     // analysis here found horizontal text alone (a blurred or tilted page of
     // ideographs, which stand in columns as well as in rows): its cuts are

@@ -686,19 +686,15 @@ TEST(Plenmar, FootnotesUnderTheColumnsComeAfterThem) {
 TEST(Plenmar, AHalftonePictureIsCutOutOfTheOwnAreasWhereTheRecognisersCutsAreGivenUp) {
     // The recogniser's line runs across both columns the analysis here
     // found, so its areas stand; their left column took the dots of a
-    // halftone for text, which the recogniser found to be a picture. Its
-    // picture block takes in the paragraph under the halftone too, whose
-    // lines it found as well: they are read.
+    // halftone for text, which the recogniser found to be a picture.
     std::vector<std::uint8_t> bits;
     const ::ocrkit::PlaneView plane = halftonePlane(2000, 1500, ::ocrkit::Box{150, 600, 850, 1000}, bits);
-    const ::ocrkit::LayoutBlock under = textBlock(150, 850, 1050, 1290);
-    for (const ::ocrkit::Box& l : under.lines) markBox(bits, 2000, ::ocrkit::Box{l.left, l.top + 8, l.right, l.bottom - 8}, 24, 32);
     ::plenmar::PageLayout own;
     own.charSize = 40;
     own.areas = {{::ocrkit::Box{100, 100, 900, 1400}, ::plenmar::AreaKind::Text}, {::ocrkit::Box{1000, 100, 1800, 1400}, ::plenmar::AreaKind::Text}};
     const ::ocrkit::LayoutBlock across{::ocrkit::Box{100, 200, 1800, 240}, ::ocrkit::BlockKind::Text, {::ocrkit::Box{100, 200, 1800, 240}}};
-    const ::ocrkit::LayoutBlock picture{::ocrkit::Box{150, 600, 852, 1300}, ::ocrkit::BlockKind::Picture, {}};
-    const auto areas = ::plenmar::joinRecogniserLayout({across, picture, under}, own, plane);
+    const ::ocrkit::LayoutBlock picture{::ocrkit::Box{150, 600, 852, 1002}, ::ocrkit::BlockKind::Picture, {}};
+    const auto areas = ::plenmar::joinRecogniserLayout({across, picture}, own, plane);
     auto kindAt = [&](int x, int y) {
         std::vector<::plenmar::AreaKind> kinds;
         for (const ::plenmar::Area& a : areas)
@@ -706,7 +702,7 @@ TEST(Plenmar, AHalftonePictureIsCutOutOfTheOwnAreasWhereTheRecognisersCutsAreGiv
         return kinds;
     };
     EXPECT_EQ(kindAt(500, 800), std::vector<::plenmar::AreaKind>{::plenmar::AreaKind::Picture});
-    for (int y : {300, 1130, 1250, 1350}) EXPECT_EQ(kindAt(500, y), std::vector<::plenmar::AreaKind>{::plenmar::AreaKind::Text}) << y;
+    for (int y : {300, 1200}) EXPECT_EQ(kindAt(500, y), std::vector<::plenmar::AreaKind>{::plenmar::AreaKind::Text});
     EXPECT_EQ(kindAt(1400, 800), std::vector<::plenmar::AreaKind>{::plenmar::AreaKind::Text});
 }
 

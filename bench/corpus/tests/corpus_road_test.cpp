@@ -79,9 +79,6 @@ const Floor kFloors[] = {
     // Lines of the middle column the recogniser set apart as pulled out,
     // read after the last column.
     {PageLayout::Drawn, "MagazineLinesPulledOutOfTheirColumn", 0.95, 0.97, 2610782847, 110},
-    // A halftone whose picture block took in the caption and the paragraphs
-    // under it, which were lost with the picture.
-    {PageLayout::Drawn, "ParagraphsUnderAHalftoneInItsPictureBlock", 0.78, 0.85, 2610782847, 103},
 };
 
 class CorpusRoad : public ::testing::TestWithParam<Floor> {};
