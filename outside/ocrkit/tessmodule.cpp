@@ -456,7 +456,9 @@ bool TessEngine::recognise(Pix* page, const Box& boxIn, bool vertical, const Can
         std::size_t first = bands.size(), last = 0;
         for (std::size_t k = 0; k < bands.size(); ++k) {
             const int middle = (bands[k].first + bands[k].second) / 2;
-            if (middle >= lines[i].box.top && middle <= lines[i].box.bottom) first = std::min(first, k), last = k + 1;
+            if (middle < lines[i].box.top || middle > lines[i].box.bottom) continue;
+            first = std::min(first, k);
+            last = k + 1;
         }
         if (first >= last || last - first < 2) continue;
         std::vector<Line> rows;

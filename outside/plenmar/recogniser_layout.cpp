@@ -650,6 +650,22 @@ void footAfterColumns(std::vector<Piece>& pieces, int line) {
     pieces = std::move(ordered);
 }
 
+// The parts of lines between cuts down a block (sorted left to right), a
+// piece for each column from the block's left edge to its right. A part is
+// kept where it is the whole line or more than half a character wide (less
+// is a stray mark of the line in the next column).
+std::vector<Piece> partsBetweenCuts(const std::vector<Box>& lines, const std::vector<Box>& cuts, const Box& block, int cs) {
+    std::vector<Piece> columns(cuts.size() + 1);
+    for (const Box& l : lines)
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            const int left = k == 0 ? block.left : cuts[k - 1].right + 1;
+            const int right = k == cuts.size() ? block.right : cuts[k].left - 1;
+            const Box part{std::max(l.left, left), l.top, std::min(l.right, right), l.bottom};
+            if (part.width() == l.width() || part.width() > cs / 2) columns[k].lines.push_back(part);
+        }
+    return columns;
+}
+
 // A block the recogniser took for a table whose rows run across rules
 // standing from its top to its bottom, with a column of running text
 // between each two (columns of text with ruled gutters): its columns, each
@@ -672,24 +688,12 @@ std::vector<Piece> columnsBetweenRules(const Piece& rows, const Box& block, cons
     int top = block.top, bottom = block.bottom;
     for (const Box& c : cuts) top = std::max(top, c.top), bottom = std::min(bottom, c.bottom);
     Piece before, after;
-    std::vector<Piece> columns(cuts.size() + 1);
+    std::vector<Box> between;
     for (const Box& l : rows.lines) {
         const int middle = l.top + (l.bottom - l.top) / 2;
-        if (middle < top) {
-            before.lines.push_back(l);
-            continue;
-        }
-        if (middle > bottom) {
-            after.lines.push_back(l);
-            continue;
-        }
-        for (std::size_t k = 0; k < columns.size(); ++k) {
-            const int left = k == 0 ? block.left : cuts[k - 1].right + 1;
-            const int right = k == cuts.size() ? block.right : cuts[k].left - 1;
-            const Box part{std::max(l.left, left), l.top, std::min(l.right, right), l.bottom};
-            if (part.width() > cs / 2) columns[k].lines.push_back(part);
-        }
+        (middle < top ? before.lines : middle > bottom ? after.lines : between).push_back(l);
     }
+    std::vector<Piece> columns = partsBetweenCuts(between, cuts, block, cs);
     // Words of Latin letters among ideographs leave more lines short.
     for (const Piece& c : columns)
         if (c.lines.empty() || !filledColumn(plane, c.box(), cs, 2.0 / 3.0)) return {};
@@ -1284,14 +1288,7 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& blocks, c
         if (tableRows && wholeBlock) columns = columnsBetweenRules(p, b.box, blocks, plane, cs);
         // The columns either side of the gutter, one after the other.
         if (!gutter.empty() && wholeBlock) {
-            columns.assign(2, Piece{AreaKind::Text, {}});
-            for (const Box& l : p.lines) {
-                const Box left{l.left, l.top, std::min(l.right, gutter.left - 1), l.bottom};
-                const Box right{std::max(l.left, gutter.right + 1), l.top, l.right, l.bottom};
-                // A part of a few pixels is a stray mark of the line beside.
-                if (left.width() == l.width() || left.width() > cs) columns[0].lines.push_back(left);
-                if (right.width() == l.width() || right.width() > cs) columns[1].lines.push_back(right);
-            }
+            columns = partsBetweenCuts(p.lines, {gutter}, b.box, cs);
             std::erase_if(columns, [](const Piece& c) { return c.lines.empty(); });
         }
         if (columns.empty()) pieces.push_back(std::move(p));
