@@ -1035,7 +1035,6 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& blocks, c
     for (const Box& l : textLines) (l.height() > 2 * l.width() ? upright : level) += areaOf(l);
     if (ownVertical.empty() && !ownText.empty() && upright > level)
         return ownAreasWithoutPictures(own, pictures, plane, cs);
-    const HalftoneRows halftone(pictures, textLines, own, plane, line);
     // A frame found here around a halftone the recogniser calls a picture,
     // or around a part of it, is the picture's, not a table; so is one
     // around the shapes and shading of a picture, in which the recogniser
@@ -1064,6 +1063,14 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& blocks, c
     auto inFramedPicture = [&](const Box& l) {
         return std::any_of(framedPictures.begin(), framedPictures.end(), [&](const Box& f) { return centreIn(l, f); });
     };
+    // The recogniser's pictures that are parts of a table found here (a
+    // ruled table on a noisy or tilted page) are read with the table: the
+    // lines of text by them are no rows of a halftone.
+    std::vector<Box> picturesOutsideTables = pictures;
+    std::erase_if(picturesOutsideTables, [&](const Box& p) {
+        return std::any_of(tables.begin(), tables.end(), [&](const Box& t) { return centreIn(p, t); });
+    });
+    const HalftoneRows halftone(picturesOutsideTables, textLines, own, plane, line);
     // Whether the recogniser's lines across two columns found here are lines
     // of each out of step with the other's: a third of them or more hold two
     // lines in one of the columns, where the cells of a table's row stand

@@ -555,6 +555,16 @@ TEST(Plenmar, AHalftonePictureAmongTextIsNotReadAsText) {
             const auto unread = ::plenmar::joinRecogniserLayout({textBlock(100, 1100, 700, 760)}, framed, shown);
             EXPECT_TRUE(std::any_of(unread.begin(), unread.end(), [](const ::plenmar::Area& a) { return a.kind == ::plenmar::AreaKind::Table; }))
                 << "a table of characters the recogniser did not read is taken for a picture";
+            // A line of text right under the table the recogniser took for
+            // a picture, its letters broken into specks by a noisy scan, is
+            // no row of a halftone beside a picture.
+            std::vector<std::uint8_t> noisy = shapes;
+            markBox(noisy, 1200, ::ocrkit::Box{200, 640, 700, 670}, 3, 5);
+            const auto under = ::plenmar::joinRecogniserLayout({picture, textBlock(200, 700, 635, 675)}, framed,
+                                                               ::ocrkit::PlaneView(noisy.data(), 1200, 1000));
+            EXPECT_TRUE(std::any_of(under.begin(), under.end(), [](const ::plenmar::Area& a) {
+                return a.kind == ::plenmar::AreaKind::Text && a.box.top <= 655 && 655 <= a.box.bottom;
+            })) << "the line under a table the recogniser took for a picture is lost";
         }
     }
 }
