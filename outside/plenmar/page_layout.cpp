@@ -516,10 +516,15 @@ int lineCharSize(const std::vector<Component>& comps, const Turn& turn, int size
     // keep a pitch shorter than those marks, about twice the characters.
     // Only those marks count here: the dots of a halftone, far smaller,
     // repeat at a pitch as short as that. Characters that line up in
-    // columns as well (CJK text) are measured by their advance below.
+    // columns as well (CJK text) are measured by their advance, which is
+    // shorter than the lines' pitch (the advance measured below from the
+    // ink's size is a multiple of it).
     if (const auto [lines, strength] = strongestPeriod(smoothed(runRows), std::max(6, sizeOfInk / 3) / bin, sizeOfInk * 4 / 5 / bin);
-        lines > 0 && strength >= 0.5 && sc < 0.4)
-        return std::max(lines * bin / 2, 4);
+        lines > 0 && strength >= 0.5) {
+        if (sc < 0.4) return std::max(lines * bin / 2, 4);
+        if (const auto [advance, along] = strongestPeriod(cols, std::max(3, lines / 2), lines); advance > 0 && along >= 0.4)
+            return std::max(advance * bin * 19 / 20, 4);
+    }
     // Characters that line up both ways (CJK text) repeat along both axes;
     // the shorter period is their advance along the lines, about one size.
     // A light face can make the ink of every character look far smaller.

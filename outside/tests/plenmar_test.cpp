@@ -839,6 +839,20 @@ TEST(Plenmar, ColumnsOfWordsWhoseLettersRunTogetherAreColumns) {
                                                                ::ocrkit::Box{0, 0, w - 1, h - 1}, ::plenmar::LayoutOptions{});
     EXPECT_GE(prose.charSize, 16);
 
+    // Blurred ideographs: in each line every other pair of characters ran
+    // together into one mark nearly twice as wide as they are high (which
+    // pair alternates from line to line), the characters 38 pixels apart,
+    // the lines 50. The marks' size is no measure of the characters, nor
+    // is a multiple of their advance; the lines' pitch bounds them.
+    std::vector<std::uint8_t> ideographs(static_cast<std::size_t>(stride) * h, 0);
+    for (int y = 100, k = 0; y + 34 < 1100; y += 50, ++k)
+        for (int x = 100, j = 0; x + 32 <= 1500; x += 38, ++j)
+            markBox(ideographs, w, ::ocrkit::Box{x, y, x + ((j + k) % 2 == 0 && x + 70 <= 1500 ? 70 : 32), y + 34}, 1, 1);
+    const ::plenmar::PageLayout blurred = ::plenmar::analysePage(::ocrkit::PlaneView(ideographs.data(), w, h),
+                                                                 ::ocrkit::Box{0, 0, w - 1, h - 1}, ::plenmar::LayoutOptions{});
+    EXPECT_LT(blurred.charSize, 45);
+    EXPECT_GE(blurred.charSize, 30);
+
     // Marks whose rows fill a band of the page evenly, in no lines: their
     // likeness falls steadily from no shift at all, which is no period (it
     // made the characters of a tilted page of blurred ideographs a few
