@@ -334,11 +334,72 @@ bool ruleInSeam(const ocrkit::PlaneView& plane, const Box& a, const Box& b) {
     return empty * 10 <= seam.height() && narrow * 3 >= seam.height();
 }
 
+// The runs of white in a profile of ink down the columns of a box, a rule
+// of up to 6 pixels between white counting as white (a rule down a gutter,
+// whole or broken into dots that a blurred scan spreads): first and last
+// column of each, from the left.
+std::vector<std::pair<int, int>> whiteRuns(const std::vector<int>& ink) {
+    std::vector<std::pair<int, int>> runs;
+    const int width = static_cast<int>(ink.size());
+    for (int x = 0; x < width;) {
+        if (ink[static_cast<std::size_t>(x)] != 0) {
+            ++x;
+            continue;
+        }
+        int end = x;
+        for (int k = x + 1; k < width && k - end <= 7; ++k)
+            if (ink[static_cast<std::size_t>(k)] == 0) end = k;
+        runs.push_back({x, end});
+        x = end + 1;
+    }
+    return runs;
+}
+
+// The gutter a line of text of height `line` runs across, the recogniser
+// having read two columns as one (the analysis here saw none where their
+// characters ran together on a blurred scan): a white gap in the line half
+// a line wide at least and twice as wide as any other (the rest are gaps
+// between words), with the text of a column on either side of it, more
+// than two lines wide; and white that goes on from it up or down the page
+// over four lines, with three lines of text on either side. The cells of
+// a table's row stand as far apart as the columns. Empty where there is
+// none.
+Box gutterAcross(const ocrkit::PlaneView& plane, const Box& l, int line) {
+    const Box box = plane.clip(l);
+    if (box.empty() || box.width() < 5 * line) return Box{};
+    std::vector<std::pair<int, int>> gaps = whiteRuns(ocrkit::columnProfile(plane, box));
+    std::erase_if(gaps, [&](const auto& g) { return g.first == 0 || g.second + 1 == box.width(); });
+    if (gaps.empty()) return Box{};
+    std::sort(gaps.begin(), gaps.end(), [](const auto& a, const auto& b) { return a.second - a.first > b.second - b.first; });
+    const Box gap{box.left + gaps[0].first, box.top, box.left + gaps[0].second, box.bottom};
+    const int second = gaps.size() > 1 ? gaps[1].second - gaps[1].first + 1 : 0;
+    if (2 * gap.width() < line || gap.width() < 2 * second || gap.left - box.left <= 2 * line || box.right - gap.right <= 2 * line)
+        return Box{};
+    // White on from the gap up or down the page, half a line wide and a
+    // third of a line of it beside the gap at least (the page may be
+    // tilted), with the ink of the columns either side.
+    for (const int top : {box.top - 4 * line, box.bottom + 1}) {
+        const Box band = plane.clip(Box{box.left, top, box.right, top + 4 * line - 1});
+        if (band.height() < 4 * line) continue;
+        const std::vector<int> ink = ocrkit::columnProfile(plane, band);
+        for (const auto& [from, to] : whiteRuns(ink)) {
+            const int left = band.left + from, right = band.left + to;
+            if (2 * (right - left + 1) < line || std::min(right, gap.right) - std::max(left, gap.left) + 1 < line / 3) continue;
+            auto lines = [&](int l, int r) {
+                return r < l ? std::size_t{0} : ocrkit::findBands(ocrkit::rowProfile(plane, Box{l, band.top, r, band.bottom}), std::max(line / 4, 1)).size();
+            };
+            if (lines(band.left, left - 1) >= 3 && lines(right + 1, band.right) >= 3) return gap;
+        }
+    }
+    return Box{};
+}
+
 // Pieces that are one line the recogniser's analysis cut in two (a heading
 // read in two blocks with a column between them) become one, where the gap
-// between them is no wider than the line is high: the last lines of two
-// columns, each a piece of its own, stand a gutter apart.
-void joinPiecesOfOneLine(std::vector<Piece>& pieces) {
+// between them is no wider than the line is high and no gutter: the last
+// lines of two columns, each a piece of its own, stand a gutter apart.
+template <typename GutterOf>
+void joinPiecesOfOneLine(std::vector<Piece>& pieces, const GutterOf& gutterOf) {
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         if (pieces[i].kind != AreaKind::Text || pieces[i].lines.size() != 1) continue;
         for (std::size_t j = i + 1; j < pieces.size(); ++j) {
@@ -351,7 +412,10 @@ void joinPiecesOfOneLine(std::vector<Piece>& pieces) {
             const int across = std::min(a.bottom, b.bottom) - std::max(a.top, b.top) + 1;
             const int gap = std::max(a.left, b.left) - std::min(a.right, b.right);
             if (across * 4 < lower * 3 || gap > lower) continue;
-            pieces[i].lines[0].add(b);
+            Box joined = a;
+            joined.add(b);
+            if (!gutterOf(joined).empty()) continue;
+            pieces[i].lines[0] = joined;
             pieces.erase(pieces.begin() + static_cast<long>(j));
             break;
         }
@@ -648,6 +712,43 @@ void footAfterColumns(std::vector<Piece>& pieces, int line) {
             if (foot[i] && after[i] == static_cast<long>(j)) ordered.push_back(std::move(pieces[i]));
     }
     pieces = std::move(ordered);
+}
+
+// The lines of a piece of text cut at the gutters they run across: the
+// parts left of each, the parts right of it, a piece each (left to right);
+// the lines that run across none go with the side of the nearest gutter
+// they lie on. Nothing when no line runs across one.
+template <typename GutterOf>
+std::vector<Piece> cutAtGutters(const Piece& p, const GutterOf& gutterOf) {
+    std::vector<std::pair<std::size_t, Box>> gutters;  // line, gutter
+    for (std::size_t k = 0; k < p.lines.size(); ++k)
+        if (const Box g = gutterOf(p.lines[k]); !g.empty()) gutters.push_back({k, g});
+    if (gutters.empty()) return {};
+    Piece left{p.kind, {}}, right{p.kind, {}};
+    for (std::size_t k = 0; k < p.lines.size(); ++k) {
+        const Box& l = p.lines[k];
+        const auto nearest = std::min_element(gutters.begin(), gutters.end(), [&](const auto& a, const auto& b) {
+            return std::abs(a.second.top - l.top) < std::abs(b.second.top - l.top);
+        });
+        const Box& g = nearest->second;
+        if (nearest->first == k) {
+            left.lines.push_back(Box{l.left, l.top, g.left - 1, l.bottom});
+            right.lines.push_back(Box{g.right + 1, l.top, l.right, l.bottom});
+        } else {
+            (l.left + l.width() / 2 < g.left + g.width() / 2 ? left : right).lines.push_back(l);
+        }
+    }
+    std::vector<Piece> out;
+    for (Piece* part : {&left, &right}) {
+        if (part->lines.empty()) continue;
+        // The right side may run across a further gutter (three columns).
+        std::vector<Piece> further = part == &right ? cutAtGutters(*part, gutterOf) : std::vector<Piece>{};
+        if (further.empty())
+            out.push_back(std::move(*part));
+        else
+            for (Piece& f : further) out.push_back(std::move(f));
+    }
+    return out;
 }
 
 // The parts of lines between cuts down a block (sorted left to right), a
@@ -1110,29 +1211,18 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& blocks, c
         return false;
     };
     // Where the analysis here found no columns in such a block: a white
-    // gutter down all of it (a rule of up to 5 pixels down it, whole or
+    // gutter down all of it (a rule of up to 6 pixels down it, whole or
     // broken into dots, or none), half a line wide at least, whose sides'
     // lines are out of step (its left and right edges; empty where there is
     // none).
     auto gutterOfTextColumns = [&](const LayoutBlock& block) {
         const Box box = plane.clip(block.box);
         if (box.empty()) return Box{};
-        const std::vector<int> ink = ocrkit::columnProfile(plane, box);
-        auto white = [&](int x) { return ink[static_cast<std::size_t>(x)] == 0; };
-        for (int x = 0; x < box.width();) {
-            if (!white(x)) {
-                ++x;
-                continue;
-            }
-            // White, or a rule a few pixels thin between white.
-            int end = x;
-            for (int k = x + 1; k < box.width() && k - end <= 5; ++k)
-                if (white(k)) end = k;
+        for (const auto& [x, end] : whiteRuns(ocrkit::columnProfile(plane, box))) {
             const Box gutter{box.left + x, box.top, box.left + end, box.bottom};
             if (x > 0 && end + 1 < box.width() && 2 * gutter.width() >= line &&
                 outOfStep(block, Box{box.left, box.top, gutter.left - 1, box.bottom}, Box{gutter.right + 1, box.top, box.right, box.bottom}))
                 return gutter;
-            x = end + 1;
         }
         return Box{};
     };
@@ -1155,6 +1245,16 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& blocks, c
     std::vector<Piece> pieces;
     std::vector<Box> rules;
     std::vector<char> verticalTaken(ownVertical.size(), 0);
+    // The gutter a line of text runs across where the analysis here saw
+    // none (the line lies in one of its text areas; the columns it found
+    // cut the lines across them later).
+    auto unseenGutter = [&](const Box& l) {
+        const bool inOneArea = std::any_of(ownText.begin(), ownText.end(), [&](const Area* t) {
+            return l.left >= t->box.left - cs && l.right <= t->box.right + cs && centreIn(l, t->box);
+        });
+        return inOneArea ? gutterAcross(plane, l, line) : Box{};
+    };
+    std::vector<Piece> byPlace;  // parts of pieces cut at gutters
     for (const LayoutBlock& b : blocks) {
         const bool picture = b.kind == BlockKind::Picture;
         if (b.kind == BlockKind::Rule) rules.push_back(b.box);
@@ -1298,12 +1398,41 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& blocks, c
             columns = partsBetweenCuts(p.lines, {gutter}, b.box, cs);
             std::erase_if(columns, [](const Piece& c) { return c.lines.empty(); });
         }
+        // Lines run across a gutter are cut at it; the parts are read in
+        // their columns' flow.
+        if (columns.empty() && !tableRows) {
+            std::vector<Piece> parts = cutAtGutters(p, unseenGutter);
+            for (Piece& part : parts) byPlace.push_back(std::move(part));
+            if (!parts.empty()) continue;
+        }
         if (columns.empty()) pieces.push_back(std::move(p));
         for (Piece& c : columns) pieces.push_back(std::move(c));
     }
+    // Each part joins the piece of text its column holds over and under it,
+    // among its lines, or else goes after the piece above it in its column;
+    // those of one line beside each other are put in from the right, so
+    // that they are read from the left.
+    std::stable_sort(byPlace.begin(), byPlace.end(), [](const Piece& a, const Piece& b) {
+        const Box u = a.box(), v = b.box();
+        return u.top != v.top ? u.top < v.top : u.left > v.left;
+    });
+    for (Piece& part : byPlace) {
+        const Box t = part.box();
+        const auto around = std::find_if(pieces.begin(), pieces.end(), [&](const Piece& q) {
+            const Box b = q.box();
+            return q.kind == part.kind && !q.tableRows && b.top < t.top && b.bottom > t.bottom && b.left <= t.left + t.width() / 2 &&
+                   b.right >= t.left + t.width() / 2;
+        });
+        if (around == pieces.end()) {
+            insertByPlace(pieces, std::move(part));
+            continue;
+        }
+        for (const Box& l : part.lines)
+            around->lines.insert(std::find_if(around->lines.begin(), around->lines.end(), [&](const Box& o) { return o.top > l.top; }), l);
+    }
     pulledOutInPlace(pieces, blocks);
     footAfterColumns(pieces, line);
-    joinPiecesOfOneLine(pieces);
+    joinPiecesOfOneLine(pieces, unseenGutter);
     // A line or two cut apart is joined again; where the recogniser's
     // analysis cut many, or the joined line runs into others, it cut up a
     // whole column, which the analysis here reads whole.

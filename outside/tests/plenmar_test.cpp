@@ -222,6 +222,41 @@ TEST(Plenmar, ALineRunningIntoTheNextColumnLeavesTheColumnsApart) {
     right.box.bottom += 20;
     left.lines[5].right = 1000;
     expectColumnsApart(::plenmar::joinRecogniserLayout({left, right}, own, plane), 1011);
+
+    // Columns of ideographs with a gutter of 32 and a rule down it broken
+    // into dots; the recogniser read one line across both in a block of its
+    // own, and the analysis here found no columns. The line is cut at the
+    // gutter, each part read in its column's flow.
+    std::vector<std::uint8_t> inked(2000 / 8 * 1000, 0);
+    for (int y = 100; y + 40 <= 880; y += 60) {
+        markBox(inked, 2000, ::ocrkit::Box{100, y + 4, 1100, y + 36}, 30, 38);
+        markBox(inked, 2000, ::ocrkit::Box{1150, y + 4, 1800, y + 36}, 30, 38);
+    }
+    markBox(inked, 2000, ::ocrkit::Box{1134, 100, 1135, 880}, 1, 9);
+    const ::ocrkit::PlaneView page(inked.data(), 2000, 1000);
+    // Each column is two paragraphs, parted at that line.
+    std::vector<::ocrkit::LayoutBlock> paragraphs;
+    for (const auto& [left, right] : {std::pair{100, 1117}, std::pair{1150, 1825}})
+        for (const auto& [top, bottom] : {std::pair{100, 380}, std::pair{460, 880}}) {
+            ::ocrkit::LayoutBlock b{::ocrkit::Box{left, top, right, bottom}, ::ocrkit::BlockKind::Text, {}};
+            for (int y = top; y + 40 <= bottom; y += 60) b.lines.push_back(::ocrkit::Box{left, y, right, y + 40});
+            paragraphs.push_back(b);
+        }
+    paragraphs.push_back({::ocrkit::Box{100, 400, 1825, 440}, ::ocrkit::BlockKind::PullOut, {{100, 400, 1825, 440}}});
+    const auto cut = ::plenmar::joinRecogniserLayout(paragraphs, ownText(::ocrkit::Box{100, 100, 1825, 880}, 40), page);
+    auto at = [&](int x, int y) {
+        for (std::size_t i = 0; i < cut.size(); ++i)
+            if (cut[i].box.left <= x && x <= cut[i].box.right && cut[i].box.top <= y && y <= cut[i].box.bottom) return static_cast<int>(i);
+        return -1;
+    };
+    for (const ::plenmar::Area& a : cut)
+        EXPECT_FALSE(a.box.left < 1100 && a.box.right > 1160) << "an area across the gutter at " << a.box.top;
+    ASSERT_GE(at(500, 420), 0);
+    ASSERT_GE(at(1500, 420), 0);
+    EXPECT_LE(at(500, 420), at(500, 480)) << "the left part is read after the line under it";
+    EXPECT_LT(at(500, 420), at(1500, 120)) << "the left part is read after the right column";
+    EXPECT_LE(at(500, 360), at(500, 420)) << "the left part is read before the line over it";
+    EXPECT_GE(at(1500, 420), at(1500, 360)) << "the right part is read before the line over it";
 }
 
 TEST(Plenmar, TheShortLastLineOfAHeadingOverTwoColumnsStaysOutOfTheLeftOne) {
