@@ -213,17 +213,22 @@ struct LinesAround {
     int top = 0, bottom = -1;
 };
 
-LinesAround linesAround(BOXA* boxes, int first, int last, int blockWidth) {
-    const l_int32 n = boxaGetCount(boxes);
-    LinesAround out;
-    out.top = first, out.bottom = last;
+// The marks of boxes that are no specks, each as large as its box.
+std::vector<Component> marksBeyondSpecks(BOXA* boxes) {
     std::vector<Component> comps;
-    for (l_int32 i = 0; i < n; ++i) {
+    for (l_int32 i = 0, n = boxes ? boxaGetCount(boxes) : 0; i < n; ++i) {
         l_int32 x = 0, y = 0, w = 0, h = 0;
         boxaGetBoxGeometry(boxes, i, &x, &y, &w, &h);
         Component c{Box{x, y, x + w - 1, y + h - 1}, w * h};
         if (!isSpeck(c)) comps.push_back(c);
     }
+    return comps;
+}
+
+LinesAround linesAround(BOXA* boxes, int first, int last, int blockWidth) {
+    LinesAround out;
+    out.top = first, out.bottom = last;
+    const std::vector<Component> comps = marksBeyondSpecks(boxes);
     const int size = typicalCharSize(comps);
     const double t = std::tan(measureSlant(comps, size) * std::numbers::pi / 180.0);
     if (std::abs(t) * blockWidth < size / 2.0) return out;
@@ -288,6 +293,55 @@ struct Placement {
         }
     }
 };
+
+// Rules standing down a piece of rows of text (the rule of a gutter that
+// the box of a column takes in on a tilted page) are whitened, with the
+// shading along them: the recogniser reads them as strokes. A rule is a
+// mark at least six characters high, four times as high as it is wide,
+// no thicker than a fifth of a character, once the gaps of up to half a
+// character down it are closed (a light rule falls apart into dashes). On
+// grey, ink is what the recogniser takes for ink: what is darker than the
+// level that best parts the piece's shades in two.
+void whitenUprightRules(Pix* piece) {
+    const int depth = pixGetDepth(piece);
+    Pix* ink = nullptr;
+    if (depth == 1)
+        ink = pixClone(piece);
+    else if (depth == 8 && pixOtsuAdaptiveThreshold(piece, pixGetWidth(piece), pixGetHeight(piece), 0, 0, 0.0f, nullptr, &ink) != 0)
+        pixDestroy(&ink);
+    BOXA* boxes = ink ? pixConnComp(ink, nullptr, 8) : nullptr;
+    const std::vector<Component> comps = marksBeyondSpecks(boxes);
+    boxaDestroy(&boxes);
+    const int size = comps.empty() ? 0 : typicalCharSize(comps);
+    Pix* closed = ink && size > 0 ? pixCloseBrick(nullptr, ink, 1, std::max(3, size / 2)) : nullptr;
+    pixDestroy(&ink);
+    PIXA* marks = nullptr;
+    boxes = closed ? pixConnComp(closed, &marks, 8) : nullptr;
+    pixDestroy(&closed);
+    constexpr int kShading = 2;  // pixels either side of the rule's ink
+    const int width = pixGetWidth(piece), height = pixGetHeight(piece);
+    for (l_int32 i = 0, n = boxes && marks ? boxaGetCount(boxes) : 0; i < n; ++i) {
+        l_int32 x = 0, y = 0, w = 0, h = 0;
+        boxaGetBoxGeometry(boxes, i, &x, &y, &w, &h);
+        if (h < 6 * size || 4 * w > h) continue;
+        Pix* mark = pixaGetPix(marks, i, L_CLONE);
+        l_int32 pixels = 0;
+        if (mark) pixCountPixels(mark, &pixels, nullptr);
+        if (mark && pixels <= h * std::max(3, size / 5)) {
+            for (int r = 0; r < h && y + r < height; ++r)
+                for (int c = 0; c < w; ++c) {
+                    l_uint32 v = 0;
+                    pixGetPixel(mark, c, r, &v);
+                    if (!v) continue;
+                    for (int k = std::max(x + c - kShading, 0); k <= std::min(x + c + kShading, width - 1); ++k)
+                        pixSetPixel(piece, k, y + r, depth == 1 ? 0 : 255);
+                }
+        }
+        pixDestroy(&mark);
+    }
+    boxaDestroy(&boxes);
+    pixaDestroy(&marks);
+}
 
 // The block's piece of the page for the recogniser, and where it lies. On a
 // tilted page the piece takes in the whole of the block's own lines, leaves
@@ -374,6 +428,7 @@ Pix* pieceOf(Pix* page, const Box& box, bool rows, Placement& placed) {
     }
     boxaDestroy(&boxes);
     pixaDestroy(&marks);
+    if (rows) whitenUprightRules(piece);
     if (lines.slope == 0) return piece;
     // The lines levelled: each column moved up or down by the slope, about
     // the middle one, with room above and below for the columns moved out.

@@ -286,6 +286,20 @@ TEST(Pendril20, LentGreyIsReadWhereThePlaneHasInk) {
     const Outcome ruled = recogniseWithGrey(page, grey, page.plane.width);
     ASSERT_TRUE(ruled.ok);
     EXPECT_EQ(ruled.text, shaded.text);
+    // A light rule there, which the plane holds broken into dashes: in the
+    // grey it is one long stroke, and no character at the start of a line.
+    {
+        Page dashed = page;
+        std::vector<std::uint8_t> light = greyOf(page.plane);
+        for (int y = block.rect.top - 40; y <= block.rect.bottom + 40; ++y)
+            for (int x = block.rect.left - 8; x <= block.rect.left - 6; ++x) {
+                light[static_cast<std::size_t>(y) * page.plane.width + x] = 100;
+                if (y % 8 < 3) dashed.plane.bits[static_cast<std::size_t>(y) * dashed.plane.stride() + x / 8] |= 0x80 >> (x % 8);
+            }
+        const Outcome lightRuled = recogniseWithGrey(dashed, light, page.plane.width);
+        ASSERT_TRUE(lightRuled.ok);
+        EXPECT_EQ(lightRuled.text, shaded.text);
+    }
 
     for (std::uint8_t& v : grey) v = static_cast<std::uint8_t>(255 - v);
     const Outcome inverted = recogniseWithGrey(page, grey, page.plane.width);
