@@ -1371,6 +1371,13 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& blocks, c
         bool wholeBlock = true;  // p holds all the block's lines
         for (const Box& l : b.lines.empty() || picture ? std::vector<Box>{b.box} : b.lines) {
             if (halftone.contains(l) || inFramedPicture(l)) continue;
+            // A "line" several lines high that takes in lines of text read
+            // on their own (a piece of the rule down a gutter that the
+            // recogniser joined with a mark beside it) is none.
+            if (l.height() > 3 * line && std::count_if(textLines.begin(), textLines.end(), [&](const Box& o) {
+                    return o.height() <= 2 * line && centreIn(o, l);
+                }) >= 2)
+                continue;
             // Specks in a picture smaller than a character are no text.
             if (l.height() * 2 < line && l.width() < line && inPicture(l)) continue;
             const int k = tableOf(l);

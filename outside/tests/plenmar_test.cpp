@@ -432,6 +432,14 @@ TEST(Plenmar, ARuleTiltedBetweenTheColumnsLeavesThemWhole) {
     const auto areas = ::plenmar::joinRecogniserLayout({textBlock(100, 930, 100, 1300), rule, textBlock(1000, 1900, 100, 1300)}, own, plane);
     EXPECT_EQ(std::count_if(areas.begin(), areas.end(), [](const ::plenmar::Area& a) { return a.kind == ::plenmar::AreaKind::Text; }), 2)
         << "a column is cut into lines";
+    // A piece of the rule that the recogniser joined with the end of a line
+    // of the left column into one "line" of a block of its own, after the
+    // columns: that line reaches over lines of the left column, which are
+    // read once, in their place.
+    ::ocrkit::LayoutBlock joined{::ocrkit::Box{500, 460, 990, 700}, ::ocrkit::BlockKind::Text, {{500, 460, 990, 700}}};
+    const auto read = ::plenmar::joinRecogniserLayout({textBlock(100, 930, 100, 1300), textBlock(1000, 1900, 100, 1300), joined}, own, plane);
+    for (const ::plenmar::Area& a : read)
+        EXPECT_FALSE(a.box.top == 460 && a.box.bottom == 700) << "the rule's piece is read with the lines it reaches over";
 }
 
 TEST(Plenmar, TiltedColumnsWithAGutterNarrowerThanTheirDriftGiveAreasApart) {
