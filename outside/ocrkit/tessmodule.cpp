@@ -99,22 +99,36 @@ std::vector<Choice> choicesOf(const tesseract::LTRResultIterator& it, const std:
     return out;
 }
 
+// The height of a line's characters: the median of its symbols' (its
+// box's where it has none). The box of a long line on a tilted page is as
+// much taller as the tilt takes it down along its length.
+int charactersHeight(const Line& l) {
+    std::vector<int> heights;
+    for (const Word& w : l.words)
+        for (const Symbol& s : w.symbols) heights.push_back(s.box.height());
+    if (heights.empty()) return l.box.height();
+    std::nth_element(heights.begin(), heights.begin() + static_cast<long>(heights.size() / 2), heights.end());
+    return heights[heights.size() / 2];
+}
+
 // Whether the lines the block was cut into are pieces of one line: each
 // shares most of its height with the others' and lies beside them or is a
-// sliver (the top strokes of broken characters). The line finder cuts short
-// lines of light, broken characters (a table cell) into such pieces.
+// sliver (the top strokes of broken characters, less than half as high as
+// the others). The line finder cuts short lines of light, broken characters
+// (a table cell) into such pieces.
 bool piecesOfOneLine(const std::vector<Line>& lines) {
     if (lines.size() < 2) return false;
     for (std::size_t i = 0; i < lines.size(); ++i)
         for (std::size_t j = i + 1; j < lines.size(); ++j) {
             const Box& a = lines[i].box;
             const Box& b = lines[j].box;
-            const int lower = std::min(a.height(), b.height()), higher = std::max(a.height(), b.height());
+            const int lower = std::min(a.height(), b.height());
             const int across = std::min(a.bottom, b.bottom) - std::max(a.top, b.top) + 1;
             const int along = std::min(a.right, b.right) - std::max(a.left, b.left) + 1;
             if (across * 2 < lower) return false;
             const bool beside = along * 4 < std::min(a.width(), b.width());
-            const bool sliver = lower * 2 < higher;
+            const int ha = charactersHeight(lines[i]), hb = charactersHeight(lines[j]);
+            const bool sliver = 2 * std::min(ha, hb) < std::max(ha, hb);
             if (!beside && !sliver) return false;
         }
     return true;

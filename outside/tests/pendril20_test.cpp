@@ -133,6 +133,18 @@ TEST(Pendril20, ReadsEnglishCleanAndNoisy) {
     EXPECT_GE(charAccuracy(expectedText(noisy), n.text, true), 0.95) << n.text;
     EXPECT_TRUE(c.otherCaseOffered);
     EXPECT_TRUE(n.otherCaseOffered);
+
+    // A paragraph of a long line and a short last one on a tilted page: the
+    // long line's box is twice as high as the short one's, and the two are
+    // no pieces of one line.
+    Page tilted = textPage({"Every morning the bakery on the corner sells fresh bread and warm rolls. The report lists the main "
+                            "problems."},
+                           1654, 400, Style{30, 1.7});
+    ASSERT_EQ(expectedLines(tilted), 2);
+    Outcome t = recognise(tilted, blocksOf(tilted));
+    ASSERT_TRUE(t.ok);
+    EXPECT_EQ(t.lines, 2);
+    EXPECT_GE(charAccuracy(expectedText(tilted), t.text, true), 0.97) << t.text;
 }
 
 TEST(Pendril20, ABlockCutThroughTheLineAboveReadsNoStrayLine) {
