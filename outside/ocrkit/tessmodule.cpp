@@ -317,6 +317,8 @@ struct Placement {
 // grey, ink is what the recogniser takes for ink: what is darker than the
 // level that best parts the piece's shades in two.
 void whitenUprightRules(Pix* piece) {
+    // Too small a piece holds no such rule (and is too small to part).
+    if (pixGetWidth(piece) < 16 || pixGetHeight(piece) < 16) return;
     const int depth = pixGetDepth(piece);
     Pix* ink = nullptr;
     if (depth == 1)
