@@ -734,6 +734,20 @@ TEST(Plenmar, FootnotesUnderTheColumnsComeAfterThem) {
     EXPECT_GT(indexOf(500, 1020), indexOf(1400, 600)) << "the footnotes are read before the right column";
     ASSERT_GE(indexOf(500, 410), 0);
     EXPECT_LT(indexOf(500, 410), indexOf(1400, 200)) << "the pulled out line is read after the column beside it";
+
+    // A picture in the left column whose box the recogniser ends well above
+    // the caption and the paragraph under it: they go on with the column,
+    // before the right one, which ends higher.
+    const ::ocrkit::LayoutBlock picture{::ocrkit::Box{100, 440, 900, 700}, ::ocrkit::BlockKind::Picture, {}};
+    const auto underPicture = ::plenmar::joinRecogniserLayout({left, picture, textBlock(100, 900, 850, 1050), right, right2}, own, plane);
+    auto at = [&](int x, int y) {
+        for (std::size_t i = 0; i < underPicture.size(); ++i)
+            if (underPicture[i].box.left <= x && x <= underPicture[i].box.right && underPicture[i].box.top <= y && y <= underPicture[i].box.bottom)
+                return static_cast<int>(i);
+        return -1;
+    };
+    ASSERT_GE(at(500, 870), 0);
+    EXPECT_LT(at(500, 870), at(1400, 200)) << "the text under the picture is read after the right column";
 }
 
 TEST(Plenmar, AHalftonePictureIsCutOutOfTheOwnAreasWhereTheRecognisersCutsAreGivenUp) {
