@@ -691,11 +691,13 @@ void footAfterColumns(std::vector<Piece>& pieces, int line) {
                 below = false;
         if (!below || after[i] < 0) continue;
         if (above[i] < 0) continue;
-        // Text under a picture (its caption, the column going on) is no
-        // foot, however far the picture's box ends above it (a light
-        // picture's foot the recogniser took for paper).
+        // Text under a picture as wide as half of it (its caption, the
+        // column going on) is no foot, however far the picture's box ends
+        // above it (a light picture's foot the recogniser took for paper);
+        // a page number under it is.
         const std::size_t a = static_cast<std::size_t>(above[i]);
-        foot[i] = foot[a] || (p.top - boxes[a].bottom >= apart && pieces[a].kind != AreaKind::Picture);
+        const bool underPicture = pieces[a].kind == AreaKind::Picture && 2 * p.width() >= boxes[a].width();
+        foot[i] = foot[a] || (p.top - boxes[a].bottom >= apart && !underPicture);
     }
     // Each goes after a piece that stays where it is.
     for (std::size_t i = 0; i < n; ++i) {

@@ -748,6 +748,10 @@ TEST(Plenmar, FootnotesUnderTheColumnsComeAfterThem) {
     };
     ASSERT_GE(at(500, 870), 0);
     EXPECT_LT(at(500, 870), at(1400, 200)) << "the text under the picture is read after the right column";
+    // A page number under it is the foot of the page.
+    const auto numbered = ::plenmar::joinRecogniserLayout({left, picture, textBlock(480, 560, 900, 940), right, right2}, own, plane);
+    ASSERT_FALSE(numbered.empty());
+    EXPECT_EQ(numbered.back().box.left, 480) << "the page number is read before the right column";
 }
 
 TEST(Plenmar, AHalftonePictureIsCutOutOfTheOwnAreasWhereTheRecognisersCutsAreGivenUp) {
