@@ -1452,7 +1452,23 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& blocks, c
     const int joined = joinLinesCutApart(whole, rules, plane, cs);
     // Where the recogniser's cuts are given up, the analysis here is read,
     // with the pictures the recogniser found cut out of its text areas.
-    auto ownAreas = [&] { return ownAreasWithoutPictures(own, pictures, plane, cs); };
+    // Its pictures cut back off the lines of characters it read at their top
+    // or foot: the box of a light picture may reach over the paragraph next
+    // to it, which its text blocks hold.
+    auto ownAreas = [&] {
+        std::vector<Box> offText = pictures;
+        for (Box& p : offText)
+            for (bool moved = true; moved && !p.empty();) {
+                moved = false;
+                for (const Box& l : textLines) {
+                    if (!centreIn(l, p) || !holdsCharacters(plane, l, cs)) continue;
+                    if (l.top - p.top <= line) p.top = l.bottom + 1, moved = true;
+                    else if (p.bottom - l.bottom <= line) p.bottom = l.top - 1, moved = true;
+                }
+            }
+        std::erase_if(offText, [](const Box& p) { return p.empty(); });
+        return ownAreasWithoutPictures(own, offText, plane, cs);
+    };
     // Lines beside each other in two columns (a narrow gutter on a tilted
     // page) are no line cut apart where the analysis here reads straight
     // across those columns: they stay as the recogniser found them.

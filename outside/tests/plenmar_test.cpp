@@ -775,6 +775,19 @@ TEST(Plenmar, AHalftonePictureIsCutOutOfTheOwnAreasWhereTheRecognisersCutsAreGiv
     EXPECT_EQ(kindAt(500, 800), std::vector<::plenmar::AreaKind>{::plenmar::AreaKind::Picture});
     for (int y : {300, 1200}) EXPECT_EQ(kindAt(500, y), std::vector<::plenmar::AreaKind>{::plenmar::AreaKind::Text});
     EXPECT_EQ(kindAt(1400, 800), std::vector<::plenmar::AreaKind>{::plenmar::AreaKind::Text});
+
+    // The picture's box reaches up over the two lines of a paragraph above
+    // the halftone (its light top the recogniser took in): they are read.
+    std::vector<std::uint8_t> lined = bits;
+    for (int y : {490, 545}) markBox(lined, 2000, ::ocrkit::Box{150, y + 6, 850, y + 34}, 26, 36);
+    const ::ocrkit::LayoutBlock paragraph{::ocrkit::Box{150, 490, 850, 580}, ::ocrkit::BlockKind::Text,
+                                          {::ocrkit::Box{150, 490, 850, 525}, ::ocrkit::Box{150, 545, 850, 580}}};
+    const ::ocrkit::LayoutBlock taller{::ocrkit::Box{150, 480, 852, 1002}, ::ocrkit::BlockKind::Picture, {}};
+    const auto read = ::plenmar::joinRecogniserLayout({across, paragraph, taller}, own, ::ocrkit::PlaneView(lined.data(), 2000, 1500));
+    for (int y : {505, 560})
+        EXPECT_TRUE(std::any_of(read.begin(), read.end(), [&](const ::plenmar::Area& a) {
+            return a.kind == ::plenmar::AreaKind::Text && a.box.left <= 500 && 500 <= a.box.right && a.box.top <= y && y <= a.box.bottom;
+        })) << "the line at " << y << " is taken into the picture";
 }
 
 TEST(Plenmar, ParagraphsBetweenTwoPicturesOfOnePictureBlockAreRead) {
