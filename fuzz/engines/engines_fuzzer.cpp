@@ -180,10 +180,28 @@ void recogniserBlocks(const std::uint8_t* data, std::size_t size, const std::vec
             if (x >= a.box.left && x <= a.box.right && y >= a.box.top && y <= a.box.bottom) return true;
         return false;
     };
+    // A "line" several lines high that takes in the middles of two lines of
+    // text or more (a piece of a rule joined with a mark beside it) is none;
+    // a line is as high as the recogniser's are, at the median.
+    std::vector<ocrkit::Box> textLines;
+    std::vector<int> heights;
+    for (const ocrkit::LayoutBlock& b : blocks)
+        if (b.kind != ocrkit::BlockKind::Picture && b.kind != ocrkit::BlockKind::Rule && b.kind != ocrkit::BlockKind::Noise)
+            for (const ocrkit::Box& l : b.lines) {
+                textLines.push_back(l);
+                heights.push_back(l.height());
+            }
+    const int line = std::max(ocrkit::median(heights), std::max(own.charSize, 4) / 2);
+    auto overLines = [&](const ocrkit::Box& l) {
+        return l.height() > 3 * line && std::count_if(textLines.begin(), textLines.end(), [&](const ocrkit::Box& o) {
+                   const int cx = o.left + (o.right - o.left) / 2, cy = o.top + (o.bottom - o.top) / 2;
+                   return o.height() <= 2 * line && cx >= l.left && cx <= l.right && cy >= l.top && cy <= l.bottom;
+               }) >= 2;
+    };
     for (const ocrkit::LayoutBlock& b : blocks) {
         if (b.kind == ocrkit::BlockKind::Picture || b.kind == ocrkit::BlockKind::Rule || b.kind == ocrkit::BlockKind::Noise) continue;
         for (const ocrkit::Box& l : b.lines.empty() ? std::vector<ocrkit::Box>{b.box} : b.lines) {
-            if (l.empty() || readWithOwn(l)) continue;
+            if (l.empty() || readWithOwn(l) || overLines(l)) continue;
             if (picture && (plenmar::halftoneRow(view, l, tallest) || l.height() * 2 < tallest)) continue;
             bool kept = false;
             for (const plenmar::Area& a : areas) kept = kept || a.box.contains(l);
