@@ -1462,8 +1462,13 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& blocks, c
                 moved = false;
                 for (const Box& l : textLines) {
                     if (!centreIn(l, p) || !holdsCharacters(plane, l, cs)) continue;
-                    if (l.top - p.top <= line) p.top = l.bottom + 1, moved = true;
-                    else if (p.bottom - l.bottom <= line) p.bottom = l.top - 1, moved = true;
+                    if (l.top - p.top <= line) {
+                        p.top = l.bottom + 1;
+                        moved = true;
+                    } else if (p.bottom - l.bottom <= line) {
+                        p.bottom = l.top - 1;
+                        moved = true;
+                    }
                 }
             }
         std::erase_if(offText, [](const Box& p) { return p.empty(); });
