@@ -63,6 +63,13 @@ int areaAt(const std::vector<Area>& areas, const Rect& b) {
     return own;
 }
 
+// The place in the reading order of the first area that holds (x, y), or -1.
+int readingIndexAt(const std::vector<::plenmar::Area>& areas, int x, int y) {
+    for (std::size_t i = 0; i < areas.size(); ++i)
+        if (areas[i].box.left <= x && x <= areas[i].box.right && areas[i].box.top <= y && y <= areas[i].box.bottom) return static_cast<int>(i);
+    return -1;
+}
+
 // A block of the recogniser's with lines 40 high every 60 pixels.
 ::ocrkit::LayoutBlock textBlock(int left, int right, int top, int bottom) {
     ::ocrkit::LayoutBlock b{::ocrkit::Box{left, top, right, bottom}, ::ocrkit::BlockKind::Text, {}};
@@ -244,11 +251,7 @@ TEST(Plenmar, ALineRunningIntoTheNextColumnLeavesTheColumnsApart) {
         }
     paragraphs.push_back({::ocrkit::Box{100, 400, 1825, 440}, ::ocrkit::BlockKind::PullOut, {{100, 400, 1825, 440}}});
     const auto cut = ::plenmar::joinRecogniserLayout(paragraphs, ownText(::ocrkit::Box{100, 100, 1825, 880}, 40), page);
-    auto at = [&](int x, int y) {
-        for (std::size_t i = 0; i < cut.size(); ++i)
-            if (cut[i].box.left <= x && x <= cut[i].box.right && cut[i].box.top <= y && y <= cut[i].box.bottom) return static_cast<int>(i);
-        return -1;
-    };
+    auto at = [&](int x, int y) { return readingIndexAt(cut, x, y); };
     for (const ::plenmar::Area& a : cut)
         EXPECT_FALSE(a.box.left < 1100 && a.box.right > 1160) << "an area across the gutter at " << a.box.top;
     ASSERT_GE(at(500, 420), 0);
@@ -722,12 +725,7 @@ TEST(Plenmar, FootnotesUnderTheColumnsComeAfterThem) {
     auto pulled = textBlock(100, 900, 390, 430);
     pulled.kind = ::ocrkit::BlockKind::PullOut;
     const auto areas = ::plenmar::joinRecogniserLayout({left, left2, last, footnotes, right, right2, pulled}, own, plane);
-    auto indexOf = [&](int x, int y) {
-        for (std::size_t i = 0; i < areas.size(); ++i)
-            if (areas[i].box.left <= x && x <= areas[i].box.right && areas[i].box.top <= y && y <= areas[i].box.bottom)
-                return static_cast<int>(i);
-        return -1;
-    };
+    auto indexOf = [&](int x, int y) { return readingIndexAt(areas, x, y); };
     ASSERT_GE(indexOf(500, 780), 0);
     ASSERT_GE(indexOf(1400, 600), 0);
     EXPECT_LT(indexOf(500, 780), indexOf(1400, 600)) << "the left column's last paragraph is read after the right column";
@@ -740,12 +738,7 @@ TEST(Plenmar, FootnotesUnderTheColumnsComeAfterThem) {
     // before the right one, which ends higher.
     const ::ocrkit::LayoutBlock picture{::ocrkit::Box{100, 440, 900, 700}, ::ocrkit::BlockKind::Picture, {}};
     const auto underPicture = ::plenmar::joinRecogniserLayout({left, picture, textBlock(100, 900, 850, 1050), right, right2}, own, plane);
-    auto at = [&](int x, int y) {
-        for (std::size_t i = 0; i < underPicture.size(); ++i)
-            if (underPicture[i].box.left <= x && x <= underPicture[i].box.right && underPicture[i].box.top <= y && y <= underPicture[i].box.bottom)
-                return static_cast<int>(i);
-        return -1;
-    };
+    auto at = [&](int x, int y) { return readingIndexAt(underPicture, x, y); };
     ASSERT_GE(at(500, 870), 0);
     EXPECT_LT(at(500, 870), at(1400, 200)) << "the text under the picture is read after the right column";
     // A page number under it is the foot of the page.
