@@ -630,6 +630,18 @@ void leaveOutColumnRules(const PlaneView& p, std::vector<Item>& items, int cs, c
             rule = length >= 4LL * cs && inked * 10 >= length * 6;
             from = to;
         }
+        // A light rule that the scan broke into dots, most of them specks
+        // too small to keep: a dozen strokes or more on this x down twenty
+        // characters at least, no gap between them a quarter of that.
+        if (!rule && down.size() >= 12) {
+            const int top = items[down[0]].straight.top;
+            int bottom = items[down[0]].straight.bottom, widest = 0;
+            for (std::size_t k = 1; k < down.size(); ++k) {
+                widest = std::max(widest, items[down[k]].straight.top - bottom);
+                bottom = std::max(bottom, items[down[k]].straight.bottom);
+            }
+            rule = bottom - top + 1 >= 20 * cs && widest * 4 <= bottom - top + 1;
+        }
         if (rule)
             for (std::size_t k : down) items[k].significant = false;
         first = end;
@@ -644,7 +656,8 @@ void readLinesUnderColumnsLast(std::vector<Area>& areas, int cs) {
     auto column = [&](const Area& a) { return a.kind == AreaKind::Text && a.box.height() >= 6 * cs; };
     for (std::size_t i = 0; i < areas.size(); ++i) {
         const Area& p = areas[i];
-        if (p.kind != AreaKind::Text || p.box.height() > 3 * cs) continue;
+        // A line or two, on a page tilted up to 2 degrees.
+        if (p.kind != AreaKind::Text || p.box.height() > 3 * cs + p.box.width() / 28) continue;
         // Under columns: it reaches under two columns side by side above it.
         bool under = false;
         for (std::size_t a = 0; a < areas.size() && !under; ++a)

@@ -263,8 +263,9 @@ private:
 };
 
 // Puts a piece the recogniser's order does not place: after the nearest
-// piece above it in its column; without one, before the first piece below it
-// in its column, or else before the first piece below it at all.
+// piece above it in its column (the one whose foot is lowest); without one,
+// before the first piece below it in its column, or else before the first
+// piece below it at all.
 void insertByPlace(std::vector<Piece>& pieces, Piece piece) {
     const Box t = piece.box();
     auto across = [&](const Box& b) { return b.left <= t.right && b.right >= t.left; };
@@ -272,7 +273,9 @@ void insertByPlace(std::vector<Piece>& pieces, Piece piece) {
     int nearest = 0;
     for (auto it = pieces.begin(); it != pieces.end(); ++it) {
         const Box b = it->box();
-        if (!across(b) || b.bottom > t.top) continue;
+        // On a tilted page the foot of the piece above may reach a little
+        // beside the top of this one.
+        if (!across(b) || b.top >= t.top || b.bottom - t.top > std::min(b.height(), t.height()) / 4) continue;
         if (above == pieces.end() || b.bottom > nearest) {
             above = it;
             nearest = b.bottom;
@@ -392,6 +395,26 @@ Box gutterAcross(const ocrkit::PlaneView& plane, const Box& l, int line) {
         }
     }
     return Box{};
+}
+
+// The gap in a line of text of height `line` where a rule down the page
+// crosses it (the recogniser read the columns either side of the rule as
+// one): the widest white around the rule, half a line wide at least, with
+// more than two lines of text on either side. The rule reaches a line
+// beyond the line's top or foot. Empty where there is none.
+Box gapAtRule(const ocrkit::PlaneView& plane, const Box& l, const Box& rule, int line) {
+    const Box box = plane.clip(l);
+    const int middle = box.top + box.height() / 2;
+    if (box.empty() || rule.top > middle || rule.bottom < middle || rule.right < box.left || rule.left > box.right ||
+        (rule.top > box.top - line && rule.bottom < box.bottom + line))
+        return Box{};
+    Box gap;
+    for (const auto& [from, to] : whiteRuns(ocrkit::columnProfile(plane, box))) {
+        const Box g{box.left + from, box.top, box.left + to, box.bottom};
+        if (g.right >= rule.left && g.left <= rule.right && 2 * g.width() >= line && (gap.empty() || g.width() > gap.width())) gap = g;
+    }
+    if (gap.empty() || gap.left - box.left <= 2 * line || box.right - gap.right <= 2 * line) return Box{};
+    return gap;
 }
 
 // Pieces that are one line the recogniser's analysis cut in two (a heading
@@ -810,6 +833,41 @@ std::vector<Piece> columnsBetweenRules(const Piece& rows, const Box& block, cons
     return out;
 }
 
+// Columns either side of a rule down the page are read one after the
+// other (on a tilted page the recogniser may read the foot of a column
+// after the column beside it): a piece beside the rule to its left, with
+// a column to its right beside it, that comes after a piece to its right
+// is read before that one, half a line of either reaching into the rule's
+// tilted box. The rest keep their order.
+void columnsBesideRulesInTurn(std::vector<Piece>& pieces, const std::vector<Box>& uprightRules, int line) {
+    for (const Box& r : uprightRules) {
+        auto side = [&](const Piece& p) {
+            const Box b = p.box();
+            if (b.top < r.top - line || b.bottom > r.bottom + line) return 0;
+            const bool left = b.right <= r.right + line / 2 && b.left < r.left, right = b.left >= r.left - line / 2 && b.right > r.right;
+            return left == right ? 0 : left ? -1 : 1;
+        };
+        // A piece to the left with a column to the right beside it, three
+        // lines high at least: lines under the columns that run up to the
+        // rule or across it (footnotes) have none.
+        auto besideRight = [&](const Box& b) {
+            return std::any_of(pieces.begin(), pieces.end(), [&](const Piece& q) {
+                const Box c = q.box();
+                return side(q) > 0 && c.height() >= 3 * line && c.top <= b.bottom && c.bottom >= b.top;
+            });
+        };
+        for (std::size_t j = 0, firstRight = pieces.size(); j < pieces.size(); ++j) {
+            const int s = side(pieces[j]);
+            if (s > 0 && firstRight == pieces.size()) firstRight = j;
+            if (s >= 0 || firstRight == pieces.size() || !besideRight(pieces[j].box())) continue;
+            Piece moved = std::move(pieces[j]);
+            pieces.erase(pieces.begin() + static_cast<long>(j));
+            pieces.insert(pieces.begin() + static_cast<long>(firstRight), std::move(moved));
+            ++firstRight;
+        }
+    }
+}
+
 // Pieces of text that follow each other in one column are one piece: on a
 // tilted page the boxes of its paragraphs overlap, and each would take in
 // slices of the lines of the next. Where another piece reaches in between
@@ -1043,9 +1101,10 @@ std::vector<Area> ownAreasWithoutPictures(const PageLayout& own, const std::vect
             for (const Area& t : parts) {
                 const Box c = common(t.box, pictures[k]);
                 // A picture across most of the area, and no wider than it
-                // (one over whole columns is the recogniser's mistake).
+                // (one over whole columns is the recogniser's mistake), whose
+                // ink is no characters, or the dots or mesh of a halftone.
                 const bool across = !c.empty() && c.width() * 10 >= t.box.width() * 7 && pictures[k].width() * 10 <= t.box.width() * 13;
-                if (t.kind != AreaKind::Text || !across || holdsCharacters(plane, c, cs)) {
+                if (t.kind != AreaKind::Text || !across || (holdsCharacters(plane, c, cs) && !halftoneRow(plane, c, cs))) {
                     next.push_back(t);
                     continue;
                 }
@@ -1250,14 +1309,28 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& blocks, c
     std::vector<Piece> pieces;
     std::vector<Box> rules;
     std::vector<char> verticalTaken(ownVertical.size(), 0);
+    // Rules down the page, several lines high (a tilted one the recogniser
+    // took for a long picture with little ink).
+    std::vector<Box> uprightRules;
+    for (const LayoutBlock& b : blocks) {
+        const Box& r = b.box;
+        if ((b.kind == BlockKind::Rule || b.kind == BlockKind::Picture) && r.height() >= 6 * line && r.height() >= 4 * r.width() &&
+            (b.kind == BlockKind::Rule || blackPixels(plane, r) * 10 <= areaOf(r)))
+            uprightRules.push_back(r);
+    }
     // The gutter a line of text runs across where the analysis here saw
     // none (the line lies in one of its text areas; the columns it found
-    // cut the lines across them later).
+    // cut the lines across them later), or the gap where such a rule
+    // crosses it.
     auto unseenGutter = [&](const Box& l) {
         const bool inOneArea = std::any_of(ownText.begin(), ownText.end(), [&](const Area* t) {
             return l.left >= t->box.left - cs && l.right <= t->box.right + cs && centreIn(l, t->box);
         });
-        return inOneArea ? gutterAcross(plane, l, line) : Box{};
+        if (!inOneArea) return Box{};
+        if (const Box g = gutterAcross(plane, l, line); !g.empty()) return g;
+        for (const Box& r : uprightRules)
+            if (const Box g = gapAtRule(plane, l, r, line); !g.empty()) return g;
+        return Box{};
     };
     std::vector<Piece> byPlace;  // parts of pieces cut at gutters
     for (const LayoutBlock& b : blocks) {
@@ -1472,6 +1545,31 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& blocks, c
                 }
             }
         std::erase_if(offText, [](const Box& p) { return p.empty(); });
+        // A halftone neither analysis took whole for a picture (its fine
+        // dots run into a mesh, of which the pictures found here are the
+        // darker parts) is the band across the text area found here between
+        // the recogniser's lines of characters above and below such a part,
+        // where the band's ink is no characters, or dots, or covers near
+        // half of it.
+        for (const Area& p : own.areas) {
+            if (p.kind != AreaKind::Picture) continue;
+            const int middle = p.box.top + p.box.height() / 2;
+            for (const Area* t : ownText) {
+                if (!mostlyIn(p.box, t->box)) continue;
+                Box band{t->box.left, t->box.top, t->box.right, t->box.bottom};
+                for (const Box& l : textLines) {
+                    if (l.right < t->box.left || l.left > t->box.right || !holdsCharacters(plane, l, cs)) continue;
+                    if (l.bottom < middle) band.top = std::max(band.top, l.bottom + 1);
+                    else if (l.top > middle) band.bottom = std::min(band.bottom, l.top - 1);
+                    else band = Box{};
+                    if (band.empty()) break;
+                }
+                const bool known = std::any_of(offText.begin(), offText.end(), [&](const Box& o) { return mostlyIn(o, band) || mostlyIn(band, o); });
+                if (!band.empty() && !known && band.height() >= 2 * line &&
+                    (!holdsCharacters(plane, band, cs) || halftoneRow(plane, band, line)))
+                    offText.push_back(band);
+            }
+        }
         return ownAreasWithoutPictures(own, offText, plane, cs);
     };
     // Lines beside each other in two columns (a narrow gutter on a tilted
@@ -1500,6 +1598,7 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& blocks, c
         cutAtColumnsFoundHere(pieces, own, plane, cs, line);
     }
     tablesBeforeTextBeside(pieces, cs);
+    columnsBesideRulesInTurn(pieces, uprightRules, line);
     joinColumns(pieces, cs);
     for (std::size_t k = 0; k < tables.size(); ++k)
         if (!tablePlaced[k]) insertByPlace(pieces, Piece{AreaKind::Table, {tables[k]}});

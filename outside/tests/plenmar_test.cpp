@@ -443,6 +443,67 @@ TEST(Plenmar, ARuleTiltedBetweenTheColumnsLeavesThemWhole) {
     const auto read = ::plenmar::joinRecogniserLayout({textBlock(100, 930, 100, 1300), textBlock(1000, 1900, 100, 1300), joined}, own, plane);
     for (const ::plenmar::Area& a : read)
         EXPECT_FALSE(a.box.top == 460 && a.box.bottom == 700) << "the rule's piece is read with the lines it reaches over";
+
+    // Columns of ideographs either side of the rule, each line with a gap
+    // after a stop as wide as the white either side of the rule. The
+    // recogniser read the first lines of both columns as two blocks, the
+    // second one's top reaching up beside the first one's foot (as on a
+    // tilted page), and the foot of the left column after the right one.
+    // The lines are cut at the rule, and the left column is read whole
+    // before the right one.
+    std::vector<std::uint8_t> marked = bits;
+    auto fill = [&](int left, int top, int right, int bottom) {
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) marked[y * stride + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+    };
+    for (int y = 20; y + 40 <= 1300; y += y == 20 ? 80 : 60) {
+        const int rule = 950 + (y - 100) / 12;
+        for (const auto& [from, to] : y == 20 ? std::vector{std::pair{100, 1900}} : std::vector{std::pair{100, rule - 35}, std::pair{rule + 38, 1900}})
+            for (int x = from, k = 0; x + 30 <= to; x += 38, ++k)
+                if (y == 20 || (k != 3 + y / 60 % 5 && k != 4 + y / 60 % 5)) {
+                    fill(x, y + 4, x + 30, y + 8);
+                    fill(x, y + 30, x + 30, y + 34);
+                    fill(x, y + 4, x + 4, y + 34);
+                    fill(x + 26, y + 4, x + 30, y + 34);
+                }
+    }
+    const ::ocrkit::PlaneView page(marked.data(), w, h);
+    const auto cut = ::plenmar::joinRecogniserLayout(
+        {textBlock(100, 1900, 20, 60), textBlock(100, 1900, 100, 280), textBlock(100, 1900, 250, 430), textBlock(1040, 1900, 460, 1300),
+         textBlock(100, 1000, 460, 1300), rule},
+        ownText(::ocrkit::Box{100, 20, 1900, 1300}, 40), page);
+    auto at = [&](int x, int y) { return readingIndexAt(cut, x, y); };
+    ASSERT_GE(at(300, 120), 0);
+    ASSERT_GE(at(1600, 120), 0);
+    EXPECT_NE(at(300, 120), at(1600, 120)) << "a line is read across the rule";
+    EXPECT_LT(at(300, 1200), at(1600, 120)) << "the left column's foot is read after the right column";
+    EXPECT_LE(at(1600, 120), at(1600, 400)) << "the right column's top is read after the lines under it";
+}
+
+TEST(Plenmar, ALightRuleLeftAsSpecksAndShortDashesPartsTheColumns) {
+    // Two columns of characters 30 pixels high, a gutter of 40 with a rule
+    // down its middle that the scan left as specks and short dashes 40 to
+    // 150 pixels apart: the white either side of the dashes is narrower
+    // than a character, the gutter without them is not.
+    const int w = 1600, h = 1400, stride = w / 8;
+    std::vector<std::uint8_t> bits(static_cast<std::size_t>(stride) * h, 0);
+    auto fill = [&](int left, int top, int right, int bottom) {
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) bits[y * stride + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+    };
+    for (int y = 100; y + 30 <= 1300; y += 45)
+        for (const auto& [from, to] : {std::pair{122, 760}, std::pair{800, 1460}})
+            for (int x = from; x + 26 <= to; x += 34) {
+                fill(x, y, x + 26, y + 4);
+                fill(x, y + 26, x + 26, y + 30);
+                fill(x + 11, y, x + 15, y + 30);
+            }
+    for (int y = 100, k = 0; y < 1300; y += 40 + k * 37 % 110, ++k) fill(780, y, 781, y + 5 + k % 4);
+    const ::plenmar::PageLayout own =
+        ::plenmar::analysePage(::ocrkit::PlaneView(bits.data(), w, h), ::ocrkit::Box{0, 0, w - 1, h - 1}, ::plenmar::LayoutOptions{});
+    ASSERT_FALSE(own.areas.empty());
+    for (const ::plenmar::Area& a : own.areas)
+        EXPECT_FALSE(a.box.left < 700 && a.box.right > 860) << "an area across the gutter, " << own.charSize << " pixel characters";
 }
 
 TEST(Plenmar, TiltedColumnsWithAGutterNarrowerThanTheirDriftGiveAreasApart) {
@@ -745,6 +806,14 @@ TEST(Plenmar, FootnotesUnderTheColumnsComeAfterThem) {
     const auto numbered = ::plenmar::joinRecogniserLayout({left, picture, textBlock(480, 560, 900, 940), right, right2}, own, plane);
     ASSERT_FALSE(numbered.empty());
     EXPECT_EQ(numbered.back().box.left, 480) << "the page number is read before the right column";
+
+    // Two lines of footnotes on a tilted page, their area higher by the
+    // drift along them, come after the columns too.
+    std::vector<::plenmar::Area> tilted{{{100, 100, 900, 900}, ::plenmar::AreaKind::Text},
+                                        {{100, 1000, 1100, 1140}, ::plenmar::AreaKind::Text},
+                                        {{1000, 100, 1900, 900}, ::plenmar::AreaKind::Text}};
+    ::plenmar::readLinesUnderColumnsLast(tilted, 40);
+    EXPECT_EQ(tilted.back().box.top, 1000) << "the tilted footnotes are read before the right column";
 }
 
 TEST(Plenmar, AHalftonePictureIsCutOutOfTheOwnAreasWhereTheRecognisersCutsAreGivenUp) {
@@ -781,6 +850,25 @@ TEST(Plenmar, AHalftonePictureIsCutOutOfTheOwnAreasWhereTheRecognisersCutsAreGiv
         EXPECT_TRUE(std::any_of(read.begin(), read.end(), [&](const ::plenmar::Area& a) {
             return a.kind == ::plenmar::AreaKind::Text && a.box.left <= 500 && 500 <= a.box.right && a.box.top <= y && y <= a.box.bottom;
         })) << "the line at " << y << " is taken into the picture";
+
+    // A halftone whose dots ran into a mesh of marks a character's size:
+    // the recogniser found no picture and read no line in it, the analysis
+    // here found a dark part of it. The band between the lines above and
+    // below is the picture.
+    std::vector<std::uint8_t> mesh(2000 / 8 * 1500, 0);
+    markBox(mesh, 2000, ::ocrkit::Box{150, 600, 850, 1000}, 16, 19);
+    for (int y : {490, 545, 1040, 1095}) markBox(mesh, 2000, ::ocrkit::Box{150, y + 6, 850, y + 34}, 26, 36);
+    ::plenmar::PageLayout meshOwn = own;
+    meshOwn.areas.push_back({::ocrkit::Box{300, 700, 500, 800}, ::plenmar::AreaKind::Picture});
+    const ::ocrkit::LayoutBlock below{::ocrkit::Box{150, 1040, 850, 1130}, ::ocrkit::BlockKind::Text,
+                                      {::ocrkit::Box{150, 1040, 850, 1075}, ::ocrkit::Box{150, 1095, 850, 1130}}};
+    const auto meshed = ::plenmar::joinRecogniserLayout({across, paragraph, below}, meshOwn, ::ocrkit::PlaneView(mesh.data(), 2000, 1500));
+    for (int y : {700, 950}) {
+        std::vector<::plenmar::AreaKind> kinds;
+        for (const ::plenmar::Area& a : meshed)
+            if (a.box.left <= 500 && 500 <= a.box.right && a.box.top <= y && y <= a.box.bottom) kinds.push_back(a.kind);
+        EXPECT_EQ(kinds, std::vector<::plenmar::AreaKind>{::plenmar::AreaKind::Picture}) << "at " << y;
+    }
 }
 
 TEST(Plenmar, ParagraphsBetweenTwoPicturesOfOnePictureBlockAreRead) {
