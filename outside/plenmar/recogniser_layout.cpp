@@ -1048,6 +1048,32 @@ void addRecognisersRuledTables(const std::vector<LayoutBlock>& blocks, int cs, s
     }
 }
 
+// A table found here whose frame a poor scan broke short of its foot or
+// head: two or more of the recogniser's rules down through it that reach on
+// to a rule of its own width beyond it take it to that rule.
+void growTablesAlongRules(const std::vector<LayoutBlock>& blocks, int cs, std::vector<Box>& tables) {
+    std::vector<Box> across, down;
+    for (const LayoutBlock& b : blocks)
+        if (b.kind == BlockKind::Rule) (b.box.width() >= b.box.height() ? across : down).push_back(b.box);
+    for (Box& t : tables) {
+        std::vector<Box> through;
+        for (const Box& d : down)
+            if (d.left >= t.left - cs && d.right <= t.right + cs && d.top <= t.bottom && d.bottom >= t.top) through.push_back(d);
+        if (through.size() < 2) continue;
+        Box grown = t;
+        for (const Box& a : across) {
+            if (std::abs(a.left - t.left) > cs || std::abs(a.right - t.right) > cs) continue;
+            const auto reaching = std::count_if(through.begin(), through.end(), [&](const Box& d) {
+                return d.bottom >= a.top - cs && d.top <= a.bottom + cs;
+            });
+            if (reaching < 2) continue;
+            if (a.top > t.bottom) grown.bottom = std::max(grown.bottom, a.bottom);
+            if (a.bottom < t.top) grown.top = std::min(grown.top, a.top);
+        }
+        t = grown;
+    }
+}
+
 // The pictures found here inside a picture block of the recogniser, where
 // lines of text (those isText says are) lie in the block outside them; each
 // is cut back off the lines that reach out of it at its top or foot (a
@@ -1168,6 +1194,7 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& blocks, c
         if (a.kind == AreaKind::Vertical) ownVertical.push_back(&a);
     }
     addRecognisersRuledTables(blocks, cs, tables);
+    growTablesAlongRules(blocks, cs, tables);
     // The lines of the recogniser's blocks of text.
     std::vector<Box> textLines;
     for (const LayoutBlock& b : blocks)

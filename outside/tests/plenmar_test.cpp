@@ -1094,6 +1094,22 @@ TEST(Plenmar, TablesAndPicturesAreTheirOwnAreas) {
         EXPECT_TRUE(covers(a.r, t, 6)) << a.r.left << "," << a.r.top << " " << a.r.right << "," << a.r.bottom;
     }
     EXPECT_EQ(tables, 1);
+
+    // A table whose rules down it a poor scan broke halfway: the frame found
+    // here ends there, the recogniser's rules go on to the foot of the table
+    // (its rows below read as text). The table reaches its foot.
+    std::vector<std::uint8_t> white(2000 / 8 * 1500, 0);
+    ::plenmar::PageLayout own = ownText(::ocrkit::Box{100, 1120, 1060, 1320}, 40);
+    own.areas.insert(own.areas.begin(), {::ocrkit::Box{100, 640, 1080, 1090}, ::plenmar::AreaKind::Table});
+    std::vector<::ocrkit::LayoutBlock> blocks{textBlock(120, 1060, 660, 1320)};
+    for (const ::ocrkit::Box& r : {::ocrkit::Box{100, 636, 1080, 642}, ::ocrkit::Box{100, 1331, 1082, 1337}, ::ocrkit::Box{300, 638, 304, 1336},
+                                   ::ocrkit::Box{690, 638, 694, 1336}})
+        blocks.push_back({r, ::ocrkit::BlockKind::Rule, {}});
+    const auto grown = ::plenmar::joinRecogniserLayout(blocks, own, ::ocrkit::PlaneView(white.data(), 2000, 1500));
+    ASSERT_FALSE(grown.empty());
+    for (const ::plenmar::Area& a : grown)
+        EXPECT_TRUE(a.kind == ::plenmar::AreaKind::Table ? a.box.bottom >= 1331 : a.box.bottom < 640 || a.box.top > 1337)
+            << a.box.left << "," << a.box.top << " " << a.box.right << "," << a.box.bottom;
 }
 
 TEST(Plenmar, AreaArgumentLimitsTheAnalysisAndBadInputGivesNothing) {
