@@ -632,7 +632,7 @@ void leaveOutColumnRules(const PlaneView& p, std::vector<Item>& items, int cs, c
         }
         // A light rule that the scan broke into dots, most of them specks
         // too small to keep: a dozen strokes or more on this x down twenty
-        // characters at least, no gap between them a quarter of that.
+        // characters at least, no gap between them a third of that.
         if (!rule && down.size() >= 12) {
             const int top = items[down[0]].straight.top;
             int bottom = items[down[0]].straight.bottom, widest = 0;
@@ -640,7 +640,7 @@ void leaveOutColumnRules(const PlaneView& p, std::vector<Item>& items, int cs, c
                 widest = std::max(widest, items[down[k]].straight.top - bottom);
                 bottom = std::max(bottom, items[down[k]].straight.bottom);
             }
-            rule = bottom - top + 1 >= 20 * cs && widest * 4 <= bottom - top + 1;
+            rule = bottom - top + 1 >= 20 * cs && widest * 3 <= bottom - top + 1;
         }
         if (rule)
             for (std::size_t k : down) items[k].significant = false;

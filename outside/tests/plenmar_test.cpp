@@ -483,8 +483,9 @@ TEST(Plenmar, ARuleTiltedBetweenTheColumnsLeavesThemWhole) {
 TEST(Plenmar, ALightRuleLeftAsSpecksAndShortDashesPartsTheColumns) {
     // Two columns of characters 30 pixels high, a gutter of 40 with a rule
     // down its middle that the scan left as specks and short dashes 40 to
-    // 150 pixels apart: the white either side of the dashes is narrower
-    // than a character, the gutter without them is not.
+    // 150 pixels apart, with none over more than a quarter of its length:
+    // the white either side of the dashes is narrower than a character, the
+    // gutter without them is not.
     const int w = 1600, h = 1400, stride = w / 8;
     std::vector<std::uint8_t> bits(static_cast<std::size_t>(stride) * h, 0);
     auto fill = [&](int left, int top, int right, int bottom) {
@@ -498,7 +499,8 @@ TEST(Plenmar, ALightRuleLeftAsSpecksAndShortDashesPartsTheColumns) {
                 fill(x, y + 26, x + 26, y + 30);
                 fill(x + 11, y, x + 15, y + 30);
             }
-    for (int y = 100, k = 0; y < 1300; y += 40 + k * 37 % 110, ++k) fill(780, y, 781, y + 5 + k % 4);
+    for (int y = 100, k = 0; y < 1300; y += 40 + k * 37 % 110, ++k)
+        if (y < 500 || y >= 840) fill(780, y, 781, y + 5 + k % 4);
     const ::plenmar::PageLayout own =
         ::plenmar::analysePage(::ocrkit::PlaneView(bits.data(), w, h), ::ocrkit::Box{0, 0, w - 1, h - 1}, ::plenmar::LayoutOptions{});
     ASSERT_FALSE(own.areas.empty());
