@@ -1072,6 +1072,17 @@ void growTablesAlongRules(const std::vector<LayoutBlock>& blocks, int cs, std::v
         }
         t = grown;
     }
+    // Tables found here that now lie mostly in one another (the parts above
+    // and below the break) are one.
+    std::vector<Box> whole;
+    for (const Box& t : tables) {
+        const auto into = std::find_if(whole.begin(), whole.end(), [&](const Box& w) { return mostlyIn(t, w) || mostlyIn(w, t); });
+        if (into == whole.end())
+            whole.push_back(t);
+        else
+            into->add(t);
+    }
+    tables = std::move(whole);
 }
 
 // The pictures found here inside a picture block of the recogniser, where

@@ -1112,6 +1112,11 @@ TEST(Plenmar, TablesAndPicturesAreTheirOwnAreas) {
     for (const ::plenmar::Area& a : grown)
         EXPECT_TRUE(a.kind == ::plenmar::AreaKind::Table ? a.box.bottom >= 1331 : a.box.bottom < 640 || a.box.top > 1337)
             << a.box.left << "," << a.box.top << " " << a.box.right << "," << a.box.bottom;
+    // The part below the break, found here as a table of its own, is read
+    // once, with the table.
+    own.areas.push_back({::ocrkit::Box{100, 1120, 1080, 1335}, ::plenmar::AreaKind::Table});
+    const auto once = ::plenmar::joinRecogniserLayout(blocks, own, ::ocrkit::PlaneView(white.data(), 2000, 1500));
+    EXPECT_EQ(std::count_if(once.begin(), once.end(), [](const ::plenmar::Area& a) { return a.kind == ::plenmar::AreaKind::Table; }), 1);
 }
 
 TEST(Plenmar, AreaArgumentLimitsTheAnalysisAndBadInputGivesNothing) {
