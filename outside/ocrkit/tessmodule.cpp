@@ -118,6 +118,8 @@ int charactersHeight(const Line& l) {
 // (a table cell) into such pieces.
 bool piecesOfOneLine(const std::vector<Line>& lines) {
     if (lines.size() < 2) return false;
+    std::vector<int> heights;
+    for (const Line& l : lines) heights.push_back(charactersHeight(l));
     for (std::size_t i = 0; i < lines.size(); ++i)
         for (std::size_t j = i + 1; j < lines.size(); ++j) {
             const Box& a = lines[i].box;
@@ -127,8 +129,7 @@ bool piecesOfOneLine(const std::vector<Line>& lines) {
             const int along = std::min(a.right, b.right) - std::max(a.left, b.left) + 1;
             if (across * 2 < lower) return false;
             const bool beside = along * 4 < std::min(a.width(), b.width());
-            const int ha = charactersHeight(lines[i]), hb = charactersHeight(lines[j]);
-            const bool sliver = 2 * std::min(ha, hb) < std::max(ha, hb);
+            const bool sliver = 2 * std::min(heights[i], heights[j]) < std::max(heights[i], heights[j]);
             if (!beside && !sliver) return false;
         }
     return true;

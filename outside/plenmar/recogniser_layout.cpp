@@ -1347,15 +1347,18 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& blocks, c
     std::vector<Piece> pieces;
     std::vector<Box> rules;
     std::vector<char> verticalTaken(ownVertical.size(), 0);
-    // Rules down the page, several lines high (a tilted one the recogniser
-    // took for a long picture with little ink).
-    std::vector<Box> uprightRules;
-    for (const LayoutBlock& b : blocks) {
+    // A picture block that is a rule tilted with the page: long, holding
+    // little ink, its box reaching into the lines beside it.
+    auto tiltedRule = [&](const LayoutBlock& b) {
         const Box& r = b.box;
-        if ((b.kind == BlockKind::Rule || b.kind == BlockKind::Picture) && r.height() >= 6 * line && r.height() >= 4 * r.width() &&
-            (b.kind == BlockKind::Rule || blackPixels(plane, r) * 10 <= areaOf(r)))
-            uprightRules.push_back(r);
-    }
+        return b.kind == BlockKind::Picture && std::max(r.width(), r.height()) >= 4 * std::min(r.width(), r.height()) &&
+               blackPixels(plane, r) * 10 <= areaOf(r);
+    };
+    // Rules down the page, several lines high.
+    std::vector<Box> uprightRules;
+    for (const LayoutBlock& b : blocks)
+        if ((b.kind == BlockKind::Rule || tiltedRule(b)) && b.box.height() >= 6 * line && b.box.height() >= 4 * b.box.width())
+            uprightRules.push_back(b.box);
     // The gutter a line of text runs across where the analysis here saw
     // none (the line lies in one of its text areas; the columns it found
     // cut the lines across them later), or the gap where such a rule
@@ -1383,10 +1386,8 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& blocks, c
         // A picture no wider than a stroke is a rule; one inside the text
         // found here is a part of that text (a large or dark character).
         if (picture && std::min(b.box.width(), b.box.height()) * 3 <= cs) continue;
-        // So is a long one that holds little ink: a rule tilted with the
-        // page, whose box reaches into the lines beside it.
-        if (picture && std::max(b.box.width(), b.box.height()) >= 4 * std::min(b.box.width(), b.box.height()) &&
-            blackPixels(plane, b.box) * 10 <= areaOf(b.box)) {
+        // So is a tilted one.
+        if (tiltedRule(b)) {
             rules.push_back(b.box);
             continue;
         }
