@@ -3,6 +3,7 @@
 #include <leptonica/allheaders.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -37,6 +38,7 @@ constexpr double kLeastContrast = 24.0;
 // The side of the square tiles over which the level of the paper is taken.
 constexpr int kPaperTile = 64;
 
+
 }  // namespace
 
 std::optional<GreyView> lentGrey() {
@@ -68,18 +70,18 @@ Pix* pixToRead(const PlaneView& p, int speckPixels, Shades shades) {
         againstPaper ? static_cast<std::size_t>(tilesAcross) * ((p.height + kPaperTile - 1) / kPaperTile) : 0);
     double inkSum = 0, paperSum = 0;
     long long inkCount = 0, paperCount = 0;
+    // The levels of the paper away from the ink (as scanned only).
+    std::array<long long, 256> away{};
     for (int y = 0; y < p.height; ++y) {
         const std::uint8_t* src = grey->levels + static_cast<std::ptrdiff_t>(y) * grey->stride;
         const l_uint32* inkRow = inkData + static_cast<std::size_t>(y) * inkWpl;
         const l_uint32* nearRow = nearData + static_cast<std::size_t>(y) * nearWpl;
         auto* tiles = againstPaper ? &paperOfTile[static_cast<std::size_t>(y / kPaperTile) * tilesAcross] : nullptr;
         for (int x = 0; x < p.width; ++x) {
-            // Most of a page is far from ink: a word of the mask at a time.
-            if (x % 32 == 0 && nearRow[x / 32] == 0) {
-                x += 31;
+            if (!GET_DATA_BIT(nearRow, x)) {
+                if (!againstPaper) ++away[src[x]];
                 continue;
             }
-            if (!GET_DATA_BIT(nearRow, x)) continue;
             if (GET_DATA_BIT(inkRow, x)) {
                 inkSum += src[x];
                 ++inkCount;
@@ -99,6 +101,22 @@ Pix* pixToRead(const PlaneView& p, int speckPixels, Shades shades) {
         const auto& [sum, count] = paperOfTile[t];
         scaleOfTile[t] = 255.0 / std::clamp(count > 0 ? sum / count : pagePaper, 1.0, 255.0);
     }
+    // As scanned, the shades are scaled so that the paper (coloured, or a
+    // grey scan's) is white: left as it is, the paper next to the ink would
+    // stand out against the white away from it as a rim around each
+    // character, which the recogniser reads as strokes. Paper darker than
+    // the middle grey is none (a page mostly picture).
+    double paperAway = 255;
+    if (!againstPaper) {
+        long long all = 0, seen = 0;
+        for (const long long n : away) all += n;
+        for (int level = 0; level < 256 && all > 0; ++level)
+            if ((seen += away[static_cast<std::size_t>(level)]) * 2 > all) {
+                paperAway = std::max(level, 1);
+                break;
+            }
+    }
+    const double asScannedScale = paperAway >= 128 ? 255.0 / paperAway : 1.0;
     for (int y = 0; y < p.height; ++y) {
         const std::uint8_t* src = grey->levels + static_cast<std::ptrdiff_t>(y) * grey->stride;
         const l_uint32* nearRow = nearData + static_cast<std::size_t>(y) * nearWpl;
@@ -112,7 +130,7 @@ Pix* pixToRead(const PlaneView& p, int speckPixels, Shades shades) {
                 continue;
             }
             if (!GET_DATA_BIT(nearRow, x)) continue;
-            SET_DATA_BYTE(row, x, scales ? std::min(255, static_cast<int>(src[x] * scales[x / kPaperTile] + 0.5)) : src[x]);
+            SET_DATA_BYTE(row, x, std::min(255, static_cast<int>(src[x] * (scales ? scales[x / kPaperTile] : asScannedScale) + 0.5)));
         }
     }
     pixDestroy(&near);

@@ -3,10 +3,15 @@
 // cancellation through the host's pump.
 #include <gtest/gtest.h>
 
-#include <string>
+#include <leptonica/allheaders.h>
 
+#include <string>
+#include <vector>
+
+#include "outside/include/grey_page.h"
 #include "outside/ocrkit/chain.h"
 #include "outside/ocrkit/codepage.h"
+#include "outside/ocrkit/grey_loan.h"
 #include "outside/ocrkit/tess.h"
 
 namespace {
@@ -114,6 +119,42 @@ TEST(OcrkitCancel, OncePumpAsksToStopEveryCheckSaysSo) {
     g_stopAt = 100;  // the pump would carry on now, but the stop holds
     EXPECT_TRUE(check());
     EXPECT_TRUE(cancelled);
+}
+
+// The recogniser reads the lent grey around the plane's ink, white away
+// from it, with the paper white either way: left as scanned on coloured
+// paper, the paper next to the ink would ring each character with a rim
+// the recogniser takes for strokes. A mark the plane no longer has (a rule
+// taken off) stays off.
+TEST(OcrkitGrey, TheLentGreyIsReadOnWhitePaperWithoutARimAroundTheInk) {
+    const int w = 96, h = 64, stride = w / 8;
+    std::vector<std::uint8_t> bits(static_cast<std::size_t>(stride) * h, 0);
+    std::vector<BYTE> grey(static_cast<std::size_t>(w) * h, 200);
+    for (int y = 20; y < 40; ++y)
+        for (int x = 20; x < 40; ++x)
+            if (y < 24 || y >= 36 || x < 24 || x >= 36) {
+                bits[static_cast<std::size_t>(y) * stride + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+                grey[static_cast<std::size_t>(y) * w + x] = 40;
+            }
+    for (int y = 0; y < h; ++y) grey[static_cast<std::size_t>(y) * w + 80] = 20;  // off the plane
+    const _greypage page{grey.data(), w, h, w};
+    ocrkit::lendGrey(&page);
+    const ocrkit::PlaneView plane(bits.data(), w, h);
+    for (const auto shades : {ocrkit::Shades::AsScanned, ocrkit::Shades::AgainstPaper}) {
+        Pix* read = ocrkit::pixToRead(plane, 0, shades);
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(pixGetDepth(read), 8);
+        auto at = [&](int x, int y) {
+            l_uint32 v = 0;
+            pixGetPixel(read, x, y, &v);
+            return static_cast<int>(v);
+        };
+        EXPECT_NEAR(at(30, 21), 51, 1) << "the ink's shade";
+        for (const auto& [x, y] : {std::pair{41, 30}, {30, 30}, {50, 30}, {80, 30}, {5, 5}})
+            EXPECT_EQ(at(x, y), 255) << "at " << x << ", " << y;
+        pixDestroy(&read);
+    }
+    ocrkit::lendGrey(nullptr);
 }
 
 }  // namespace
