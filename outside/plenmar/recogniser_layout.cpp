@@ -779,6 +779,48 @@ std::vector<Piece> cutAtGutters(const Piece& p, const GutterOf& gutterOf) {
     return out;
 }
 
+// The lines of a block each in one of the columns found here side by side
+// (the recogniser's analysis put the foot of one column and the top of the
+// next into one block, one under the other): a piece for each column, in
+// the order of the block's lines. Nothing when a line runs from one column
+// into another or lies in none, or when the columns are not side by side.
+std::vector<Piece> partsInColumnsFoundHere(const Piece& p, const std::vector<const Area*>& ownText, int cs) {
+    std::vector<std::pair<const Area*, Piece>> parts;
+    for (const Box& l : p.lines) {
+        const int cy = l.top + l.height() / 2;
+        const Area* in = nullptr;
+        for (const Area* a : ownText) {
+            if (cy < a->box.top || cy > a->box.bottom || common(l, a->box).width() < 2 * cs) continue;
+            if (in) return {};
+            in = a;
+        }
+        if (!in) return {};
+        auto part = std::find_if(parts.begin(), parts.end(), [&](const auto& q) { return q.first == in; });
+        if (part == parts.end()) parts.push_back({in, Piece{p.kind, {l}}});
+        else part->second.lines.push_back(l);
+    }
+    const bool besideEachOther = std::any_of(parts.begin(), parts.end(), [&](const auto& a) {
+        return std::any_of(parts.begin(), parts.end(), [&](const auto& b) {
+            return a.first->box.right < b.first->box.left && a.first->box.top <= b.first->box.bottom && b.first->box.top <= a.first->box.bottom;
+        });
+    });
+    if (!besideEachOther) return {};
+    // A line that runs on into the gutter (into the rule down it) ends in
+    // its middle, clear of the next column's lines.
+    std::vector<Piece> out;
+    for (auto& [a, part] : parts) {
+        for (Box& l : part.lines)
+            for (const auto& other : parts) {
+                const Box &o = other.first->box, &own = a->box;
+                if (o.bottom < own.top || o.top > own.bottom) continue;
+                if (o.left > own.right) l.right = std::max(l.left, std::min(l.right, (own.right + o.left) / 2 - 1));
+                if (o.right < own.left) l.left = std::min(l.right, std::max(l.left, (o.right + own.left) / 2 + 1));
+            }
+        out.push_back(std::move(part));
+    }
+    return out;
+}
+
 // The parts of lines between cuts down a block (sorted left to right), a
 // piece for each column from the block's left edge to its right. A part is
 // kept where it is the whole line or more than half a character wide (less
@@ -1525,7 +1567,8 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& blocks, c
         // Lines run across a gutter are cut at it; the parts are read in
         // their columns' flow.
         if (columns.empty() && !tableRows) {
-            std::vector<Piece> parts = cutAtGutters(p, unseenGutter);
+            std::vector<Piece> parts = wholeBlock ? partsInColumnsFoundHere(p, ownText, cs) : std::vector<Piece>{};
+            if (parts.empty()) parts = cutAtGutters(p, unseenGutter);
             for (Piece& part : parts) byPlace.push_back(std::move(part));
             if (!parts.empty()) continue;
         }

@@ -564,6 +564,32 @@ TEST(Plenmar, ALineReachingTheRuleBetweenTheColumnsIsNotJoinedToTheLineBeside) {
     EXPECT_TRUE(std::any_of(joined.begin(), joined.end(), [](const ::plenmar::Area& a) {
         return a.box.left < 790 && a.box.right > 812 && a.box.top <= 700 && a.box.bottom >= 740;
     })) << "the line cut apart is not joined";
+
+    // The recogniser's analysis put the foot of the left column (its lines
+    // running into the rule) and the top of the right one's second part, one
+    // under the other, into one block of its own: each column is read whole
+    // in its turn, the left one first.
+    bits.assign(static_cast<std::size_t>(stride) * h, 0);
+    for (int y = 80; y <= 1320; ++y)
+        for (int x = 800; x < 802; ++x) bits[y * stride + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+    for (int y = 100; y + 40 <= 1300; y += 60) {
+        markBox(bits, w, ::ocrkit::Box{100, y, 760, y + 1}, 30, 40);
+        markBox(bits, w, ::ocrkit::Box{820, y, 1500, y + 1}, 30, 40);
+    }
+    ::ocrkit::LayoutBlock stacked{::ocrkit::Box{100, 580, 1500, 980}, ::ocrkit::BlockKind::PullOut, {{100, 580, 802, 620}, {100, 640, 802, 680}}};
+    for (int y = 700; y + 40 <= 980; y += 60) stacked.lines.push_back(::ocrkit::Box{800, y, 1500, y + 40});
+    ::plenmar::PageLayout columns;
+    columns.charSize = 40;
+    columns.areas = {{::ocrkit::Box{100, 80, 770, 1320}, ::plenmar::AreaKind::Text}, {::ocrkit::Box{815, 80, 1500, 1320}, ::plenmar::AreaKind::Text}};
+    const auto order = ::plenmar::joinRecogniserLayout(
+        {textBlock(100, 760, 100, 580), stacked, textBlock(100, 760, 700, 1300), textBlock(820, 1500, 100, 640), textBlock(820, 1500, 1000, 1300)},
+        columns, ::ocrkit::PlaneView(bits.data(), w, h));
+    int last = -1;
+    for (const auto& [x, y] : {std::pair{300, 120}, {300, 600}, {300, 1200}, {1200, 120}, {1200, 720}, {1200, 1200}}) {
+        const int at = readingIndexAt(order, x, y);
+        EXPECT_GE(at, last) << "the text at " << x << ", " << y << " is read out of turn";
+        last = std::max(last, at);
+    }
 }
 
 TEST(Plenmar, AHalftonePictureAmongTextIsNotReadAsText) {
