@@ -1065,6 +1065,40 @@ bool joinToLine(std::vector<Piece>& pieces, const Box& ink, int cs) {
     return false;
 }
 
+// A table the recogniser found short of a column of it (a column of figures
+// far right of the others, read as a block of its own): a block of text
+// beside it, under or over a rule across both just above or below the
+// table, whose lines are level with the table's rows, is that column. The
+// table takes it in.
+std::vector<LayoutBlock> tablesWithTheirColumns(std::vector<LayoutBlock> blocks, int cs) {
+    auto levelWith = [](const Box& l, const std::vector<Box>& rows) {
+        const int middle = l.top + l.height() / 2;
+        return std::any_of(rows.begin(), rows.end(), [&](const Box& r) { return std::abs(r.top + r.height() / 2 - middle) * 2 <= std::min(r.height(), l.height()); });
+    };
+    for (LayoutBlock& t : blocks) {
+        if (t.kind != BlockKind::Table || t.lines.size() < 2) continue;
+        std::vector<Box> rules;
+        for (const LayoutBlock& r : blocks)
+            if (r.kind == BlockKind::Rule && r.box.width() >= 4 * r.box.height() && r.box.left <= t.box.left + cs && r.box.right >= t.box.right - cs &&
+                ((r.box.bottom <= t.box.top + cs && r.box.bottom >= t.box.top - 3 * cs) || (r.box.top >= t.box.bottom - cs && r.box.top <= t.box.bottom + 3 * cs)))
+                rules.push_back(r.box);
+        for (LayoutBlock& b : blocks) {
+            const bool text = b.kind == BlockKind::Text || b.kind == BlockKind::Heading || b.kind == BlockKind::PullOut;
+            if (!text || &b == &t || b.lines.size() < 2 || (b.box.left <= t.box.right && b.box.right >= t.box.left) ||
+                b.box.top < t.box.top - cs || b.box.bottom > t.box.bottom + 2 * cs)
+                continue;
+            const bool underRule = std::any_of(rules.begin(), rules.end(), [&](const Box& r) { return r.left <= b.box.left + cs && r.right >= b.box.right - cs; });
+            const auto level = std::count_if(b.lines.begin(), b.lines.end(), [&](const Box& l) { return levelWith(l, t.lines); });
+            if (!underRule || level * 5 < static_cast<long>(b.lines.size()) * 4) continue;
+            t.box.add(b.box);
+            t.lines.insert(t.lines.end(), b.lines.begin(), b.lines.end());
+            std::stable_sort(t.lines.begin(), t.lines.end(), [](const Box& u, const Box& v) { return u.top < v.top; });
+            b.kind = BlockKind::Noise;
+        }
+    }
+    return blocks;
+}
+
 // Tables the recogniser found with rules around and through them that the
 // analysis here missed (a frame a poor scan broke into dashes is no one
 // piece of ink): the block and the rules it meets, at least two each way and
@@ -1164,31 +1198,37 @@ std::vector<Box> picturesAroundText(const Box& block, const PageLayout& own, con
 // without the pictures the recogniser found across its text areas (the dots
 // of a halftone the analysis here took for text, which would be read as
 // lines of stray characters): a text area keeps what lies above and below
-// such a picture, with the picture between them.
+// such a picture, with the picture between them. So too for the recogniser's
+// tables across them (`rows`), read as areas of text of their own, row by
+// row, in their place.
 std::vector<Area> ownAreasWithoutPictures(const PageLayout& own, const std::vector<Box>& pictures,
-                                          const ocrkit::PlaneView& plane, int cs) {
+                                          const ocrkit::PlaneView& plane, int cs, const std::vector<Box>& rows = {}) {
     std::vector<Area> out;
-    std::vector<char> placed(pictures.size(), 0);
+    std::vector<Box> cuts = pictures;
+    cuts.insert(cuts.end(), rows.begin(), rows.end());
+    std::vector<char> placed(cuts.size(), 0);
     for (const Area& a : own.areas) {
         if (a.kind != AreaKind::Text) {
             out.push_back(a);
             continue;
         }
         std::vector<Area> parts{a};
-        for (std::size_t k = 0; k < pictures.size(); ++k) {
+        for (std::size_t k = 0; k < cuts.size(); ++k) {
+            const bool picture = k < pictures.size();
             std::vector<Area> next;
             for (const Area& t : parts) {
-                const Box c = common(t.box, pictures[k]);
-                // A picture across most of the area, and no wider than it
-                // (one over whole columns is the recogniser's mistake), whose
-                // ink is no characters, or the dots or mesh of a halftone.
-                const bool across = !c.empty() && c.width() * 10 >= t.box.width() * 7 && pictures[k].width() * 10 <= t.box.width() * 13;
-                if (t.kind != AreaKind::Text || !across || (holdsCharacters(plane, c, cs) && !halftoneRow(plane, c, cs))) {
+                const Box c = common(t.box, cuts[k]);
+                // A picture or table across most of the area, and no wider
+                // than it (one over whole columns is the recogniser's
+                // mistake); a picture's ink no characters, or the dots or
+                // mesh of a halftone.
+                const bool across = !c.empty() && c.width() * 10 >= t.box.width() * 7 && cuts[k].width() * 10 <= t.box.width() * 13;
+                if (t.kind != AreaKind::Text || !across || (picture && holdsCharacters(plane, c, cs) && !halftoneRow(plane, c, cs))) {
                     next.push_back(t);
                     continue;
                 }
                 if (c.top - t.box.top > cs / 2) next.push_back({Box{t.box.left, t.box.top, t.box.right, c.top - 1}, AreaKind::Text});
-                if (!placed[k]) next.push_back({pictures[k], AreaKind::Picture});
+                if (!placed[k]) next.push_back({cuts[k], picture ? AreaKind::Picture : AreaKind::Text});
                 placed[k] = 1;
                 if (t.box.bottom - c.bottom > cs / 2) next.push_back({Box{t.box.left, c.bottom + 1, t.box.right, t.box.bottom}, AreaKind::Text});
             }
@@ -1233,12 +1273,13 @@ bool ownLayoutFits(const PageLayout& own) {
     return vertical > horizontal;
 }
 
-std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& blocks, const PageLayout& own,
+std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& recognised, const PageLayout& own,
                                        const ocrkit::PlaneView& plane) {
     // Where the recogniser's analysis found nothing (a noisy dark page), the
     // analysis here is all there is.
-    if (blocks.empty()) return own.areas;
+    if (recognised.empty()) return own.areas;
     const int cs = std::max(own.charSize, 4);
+    const std::vector<LayoutBlock> blocks = tablesWithTheirColumns(recognised, cs);
     std::vector<Box> tables;
     std::vector<const Area*> ownText, ownVertical;
     for (const Area& a : own.areas) {
@@ -1652,7 +1693,10 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& blocks, c
                     offText.push_back(band);
             }
         }
-        return ownAreasWithoutPictures(own, offText, plane, cs);
+        std::vector<Box> tableRows;
+        for (const Piece& p : pieces)
+            if (p.tableRows && !p.lines.empty()) tableRows.push_back(p.box());
+        return ownAreasWithoutPictures(own, offText, plane, cs, tableRows);
     };
     // Lines beside each other in two columns (a narrow gutter on a tilted
     // page) are no line cut apart where the analysis here reads straight

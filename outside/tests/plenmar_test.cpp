@@ -1143,6 +1143,33 @@ TEST(Plenmar, TablesAndPicturesAreTheirOwnAreas) {
     own.areas.push_back({::ocrkit::Box{100, 1120, 1080, 1335}, ::plenmar::AreaKind::Table});
     const auto once = ::plenmar::joinRecogniserLayout(blocks, own, ::ocrkit::PlaneView(white.data(), 2000, 1500));
     EXPECT_EQ(std::count_if(once.begin(), once.end(), [](const ::plenmar::Area& a) { return a.kind == ::plenmar::AreaKind::Table; }), 1);
+
+    // A table between two rules across the page, found here as text, that
+    // the recogniser found short of its last column (a column of figures far
+    // right, its cells level with the table's rows, a block of its own): the
+    // table is read whole, row by row, between the text above and below it.
+    // So too where the recogniser cut the lines under it apart, and the
+    // areas found here are read.
+    for (const bool cutApart : {false, true}) {
+        std::vector<::ocrkit::LayoutBlock> found{textBlock(100, 1500, 100, 200), {::ocrkit::Box{100, 250, 1500, 254}, ::ocrkit::BlockKind::Rule, {}}};
+        ::ocrkit::LayoutBlock table = textBlock(120, 700, 280, 720), figures = textBlock(1060, 1160, 280, 720);
+        table.kind = ::ocrkit::BlockKind::Table;
+        found.insert(found.end(), {table, figures, {::ocrkit::Box{100, 740, 1500, 744}, ::ocrkit::BlockKind::Rule, {}}});
+        // Two lines each side, less than two lines' height in all.
+        auto twoLines = [](int left, int right, int y) {
+            return ::ocrkit::LayoutBlock{::ocrkit::Box{left, y, right, y + 75}, ::ocrkit::BlockKind::Text, {{left, y, right, y + 35}, {left, y + 40, right, y + 75}}};
+        };
+        for (int y = 800; y + 75 <= 1100; y += 100)
+            if (cutApart) found.insert(found.end(), {twoLines(100, 788, y), twoLines(792, 1500, y)});
+        if (!cutApart) found.push_back(textBlock(100, 1500, 800, 1100));
+        const auto read = ::plenmar::joinRecogniserLayout(found, ownText(::ocrkit::Box{100, 100, 1500, 1100}, 40),
+                                                          ::ocrkit::PlaneView(white.data(), 2000, 1500));
+        const int rows = readingIndexAt(read, 400, 300);
+        ASSERT_GE(rows, 0) << cutApart;
+        EXPECT_EQ(readingIndexAt(read, 1100, 300), rows) << "the last column is read apart from the rows, " << cutApart;
+        EXPECT_LT(readingIndexAt(read, 400, 150), rows) << cutApart;
+        EXPECT_GT(readingIndexAt(read, 400, 850), rows) << cutApart;
+    }
 }
 
 TEST(Plenmar, AreaArgumentLimitsTheAnalysisAndBadInputGivesNothing) {
