@@ -779,6 +779,38 @@ std::vector<Piece> cutAtGutters(const Piece& p, const GutterOf& gutterOf) {
     return out;
 }
 
+// A line whose end reaches a little way into a column of text beside it (the
+// rule between them, which the recogniser took into the lines either side)
+// ends halfway along the white between its own ink and that column's first
+// (the rule's, which may lie just outside its box): it is no line over or
+// under that column.
+void endLinesAtColumnsBeside(std::vector<Piece>& pieces, const std::vector<Piece>& more, const ocrkit::PlaneView& plane, int cs) {
+    std::vector<Box> columns;
+    for (const std::vector<Piece>* list : {static_cast<const std::vector<Piece>*>(&pieces), &more})
+        for (const Piece& p : *list)
+            if (isText(p.kind) && !p.tableRows && p.lines.size() >= 2) columns.push_back(p.box());
+    for (Piece& p : pieces) {
+        if (!isText(p.kind) || p.tableRows) continue;
+        for (Box& l : p.lines)
+            for (const Box& c : columns)
+                if (c.left > l.left + l.width() / 2 && c.left <= l.right && l.right - c.left < cs && c.top <= l.bottom && c.bottom >= l.top) {
+                    auto inked = [&](int x) {
+                        for (int y = std::max(l.top, 0); y <= std::min(l.bottom, plane.height - 1); ++y)
+                            if (plane.black(x, y)) return true;
+                        return false;
+                    };
+                    // The rule's stroke, no more: a line whose characters
+                    // run on into the column is one line cut apart.
+                    int end = std::min(c.left - 1, plane.width - 1);
+                    while (end > l.left && end >= c.left - 1 - std::max(3, cs / 6) && inked(end)) --end;
+                    if (inked(end)) continue;
+                    int text = end;
+                    while (text > l.left + l.width() / 2 && !inked(text)) --text;
+                    l.right = std::min(l.right, (text + end) / 2);
+                }
+    }
+}
+
 // The lines of a block each in one of the columns found here side by side
 // (the recogniser's analysis put the foot of one column and the top of the
 // next into one block, one under the other): a piece for each column, in
@@ -1616,6 +1648,8 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& recognise
         if (columns.empty()) pieces.push_back(std::move(p));
         for (Piece& c : columns) pieces.push_back(std::move(c));
     }
+    endLinesAtColumnsBeside(pieces, byPlace, plane, cs);
+    endLinesAtColumnsBeside(byPlace, pieces, plane, cs);
     // Each part joins the piece of text its column holds over and under it,
     // among its lines, or else goes after the piece above it in its column;
     // those of one line beside each other are put in from the right, so

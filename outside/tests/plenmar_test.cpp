@@ -590,6 +590,22 @@ TEST(Plenmar, ALineReachingTheRuleBetweenTheColumnsIsNotJoinedToTheLineBeside) {
         EXPECT_GE(at, last) << "the text at " << x << ", " << y << " is read out of turn";
         last = std::max(last, at);
     }
+
+    // Lines of the left column the recogniser read as blocks of their own,
+    // run on into the rule, where the analysis here found no columns: they
+    // are read in the left column's turn, not after the right column's
+    // lines beside them.
+    auto single = [](int y) { return ::ocrkit::LayoutBlock{::ocrkit::Box{100, y, 803, y + 40}, ::ocrkit::BlockKind::Text, {{100, y, 803, y + 40}}}; };
+    const auto runOn = ::plenmar::joinRecogniserLayout(
+        {textBlock(100, 760, 100, 400), single(400), textBlock(100, 760, 460, 760), single(760), textBlock(100, 760, 820, 1300),
+         textBlock(798, 1500, 100, 1300)},
+        ownText(::ocrkit::Box{100, 80, 1500, 1320}, 40), ::ocrkit::PlaneView(bits.data(), w, h));
+    last = -1;
+    for (const auto& [x, y] : {std::pair{300, 120}, {300, 420}, {300, 500}, {300, 780}, {300, 1200}, {1200, 120}, {1200, 1200}}) {
+        const int at = readingIndexAt(runOn, x, y);
+        EXPECT_GE(at, last) << "the text at " << x << ", " << y << " is read out of turn";
+        last = std::max(last, at);
+    }
 }
 
 TEST(Plenmar, AHalftonePictureAmongTextIsNotReadAsText) {
