@@ -1097,6 +1097,16 @@ bool joinToLine(std::vector<Piece>& pieces, const Box& ink, int cs) {
     return false;
 }
 
+// The recogniser's rules across the width of a table, just above or below it.
+std::vector<Box> rulesAcross(const Box& t, const std::vector<LayoutBlock>& blocks, int cs) {
+    std::vector<Box> rules;
+    for (const LayoutBlock& r : blocks)
+        if (r.kind == BlockKind::Rule && r.box.width() >= 4 * r.box.height() && r.box.left <= t.left + cs && r.box.right >= t.right - cs &&
+            ((r.box.bottom <= t.top + cs && r.box.bottom >= t.top - 3 * cs) || (r.box.top >= t.bottom - cs && r.box.top <= t.bottom + 3 * cs)))
+            rules.push_back(r.box);
+    return rules;
+}
+
 // A table the recogniser found short of a column of it (a column of figures
 // far right of the others, read as a block of its own): a block of text
 // beside it, under or over a rule across both just above or below the
@@ -1109,11 +1119,7 @@ std::vector<LayoutBlock> tablesWithTheirColumns(std::vector<LayoutBlock> blocks,
     };
     for (LayoutBlock& t : blocks) {
         if (t.kind != BlockKind::Table || t.lines.size() < 2) continue;
-        std::vector<Box> rules;
-        for (const LayoutBlock& r : blocks)
-            if (r.kind == BlockKind::Rule && r.box.width() >= 4 * r.box.height() && r.box.left <= t.box.left + cs && r.box.right >= t.box.right - cs &&
-                ((r.box.bottom <= t.box.top + cs && r.box.bottom >= t.box.top - 3 * cs) || (r.box.top >= t.box.bottom - cs && r.box.top <= t.box.bottom + 3 * cs)))
-                rules.push_back(r.box);
+        const std::vector<Box> rules = rulesAcross(t.box, blocks, cs);
         for (LayoutBlock& b : blocks) {
             const bool text = b.kind == BlockKind::Text || b.kind == BlockKind::Heading || b.kind == BlockKind::PullOut;
             if (!text || &b == &t || b.lines.size() < 2 || (b.box.left <= t.box.right && b.box.right >= t.box.left) ||
@@ -1727,9 +1733,13 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& recognise
                     offText.push_back(band);
             }
         }
+        // The recogniser's tables under or over a rule across them (a table
+        // ruled at its head and foot alone, which the analysis here takes
+        // for text); one without rules may be the paragraphs of a tilted
+        // page.
         std::vector<Box> tableRows;
         for (const Piece& p : pieces)
-            if (p.tableRows && !p.lines.empty()) tableRows.push_back(p.box());
+            if (p.tableRows && !p.lines.empty() && !rulesAcross(p.box(), blocks, cs).empty()) tableRows.push_back(p.box());
         return ownAreasWithoutPictures(own, offText, plane, cs, tableRows);
     };
     // Lines beside each other in two columns (a narrow gutter on a tilted
