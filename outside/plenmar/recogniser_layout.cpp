@@ -1420,12 +1420,16 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& recognise
         // half of their lines at least reaching across them (captions and
         // short paragraphs among them), and one with nearly all of them or
         // the recogniser's lines across both out of step; the block may take
-        // in the foot of the columns only.
+        // in the foot of the columns only, or their top lines alone, where
+        // the area found here, twice as high as the block at least, is a
+        // column of running text.
         std::vector<std::pair<Box, bool>> columns;
         for (const Area* a : ownText) {
             const Box c = common(a->box, block.box);
-            if (c.empty() || c.width() <= 6 * cs || !filledColumn(plane, c, cs, 0.5)) continue;
-            columns.push_back({c, filledColumn(plane, c, cs)});
+            if (c.empty() || c.width() <= 6 * cs) continue;
+            const bool column = a->box.height() >= 2 * c.height() && filledColumn(plane, a->box, cs);
+            if (!column && !filledColumn(plane, c, cs, 0.5)) continue;
+            columns.push_back({c, column || filledColumn(plane, c, cs)});
         }
         for (const auto& [a, full] : columns)
             for (const auto& [b, alsoFull] : columns)

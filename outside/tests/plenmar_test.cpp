@@ -390,15 +390,17 @@ TEST(Plenmar, ColumnsOfRunningTextTheRecogniserTookForATableAreReadAsColumns) {
     // only, and the right one there a caption and short paragraphs, a third
     // of its lines short. Where the analysis here saw no columns, lines of
     // the two columns out of step, each of the recogniser's rows taking in
-    // two lines of the left one, are no rows either.
-    enum Kind { Justified, Ragged, Cells, LowerHalf, OutOfStep };
-    for (const Kind kind : {Justified, Ragged, Cells, LowerHalf, OutOfStep}) {
+    // two lines of the left one, are no rows either. Nor are the first six
+    // lines of two long columns, the recogniser's table over their tops.
+    enum Kind { Justified, Ragged, Cells, LowerHalf, OutOfStep, TopLines };
+    for (const Kind kind : {Justified, Ragged, Cells, LowerHalf, OutOfStep, TopLines}) {
         const bool running = kind != Cells;
         const int w = 1400, h = 1400, top = kind == LowerHalf ? 700 : 100;
         std::vector<std::uint8_t> bits(static_cast<std::size_t>(w / 8) * h, 0);
         ::plenmar::PageLayout own = ownText(::ocrkit::Box{100, 100, kind == OutOfStep ? 1100 : 500, 1300}, 40);
         if (kind != OutOfStep) own.areas.push_back({::ocrkit::Box{700, 100, 1100, 1300}, ::plenmar::AreaKind::Text});
-        ::ocrkit::LayoutBlock table{::ocrkit::Box{100, top, 1100, 1300}, ::ocrkit::BlockKind::Table, {}};
+        const int foot = kind == TopLines ? 440 : 1300;
+        ::ocrkit::LayoutBlock table{::ocrkit::Box{100, top, 1100, foot}, ::ocrkit::BlockKind::Table, {}};
         for (int y = 100, k = 0; y + 40 <= 1300; y += 60, ++k) {
             const int reach = kind == Cells ? 80 + (k * 130) % 320 : k % 6 == 5 ? 200 : kind == Ragged ? 300 + (k * 37) % 100 : 400;
             if (kind == OutOfStep) {
@@ -409,10 +411,12 @@ TEST(Plenmar, ColumnsOfRunningTextTheRecogniserTookForATableAreReadAsColumns) {
             }
             markBox(bits, w, ::ocrkit::Box{100, y, 100 + reach, y + 24}, 24, 32);
             markBox(bits, w, ::ocrkit::Box{700, y, 700 + (kind == LowerHalf && k % 3 == 2 ? 150 : reach), y + 24}, 24, 32);
-            if (y >= top) table.lines.push_back(::ocrkit::Box{100, y, 700 + reach, y + 30});
+            if (y >= top && y + 30 <= foot) table.lines.push_back(::ocrkit::Box{100, y, 700 + reach, y + 30});
         }
         const ::ocrkit::PlaneView plane(bits.data(), w, h);
-        const auto areas = ::plenmar::joinRecogniserLayout({table}, own, plane);
+        std::vector<::ocrkit::LayoutBlock> found{table};
+        if (kind == TopLines) found.insert(found.end(), {textBlock(100, 500, 460, 1300), textBlock(700, 1100, 460, 1300)});
+        const auto areas = ::plenmar::joinRecogniserLayout(found, own, plane);
         ASSERT_FALSE(areas.empty());
         const bool across = std::any_of(areas.begin(), areas.end(), [](const ::plenmar::Area& a) { return a.box.left < 500 && a.box.right > 700; });
         EXPECT_EQ(across, !running) << (running ? "the columns are read across" : "the table's rows are read as columns") << " (" << kind << ")";
