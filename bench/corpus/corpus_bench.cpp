@@ -259,13 +259,14 @@ int main(int argc, char** argv) {
 
     // Candidates and time over all pages.
     long wrong[2] = {}, found[2] = {}, wrongPlain[2] = {}, foundPlain[2] = {};
-    int scored[2] = {};
+    int scored[2] = {}, unmatched[2] = {};
     double os = 0, cs = 0, oc = 0, cc = 0;
     for (int i = 0; i < pages; ++i) {
         const PageFigures& f = figures[static_cast<std::size_t>(i)];
         os += f.oursSec, cs += f.cliSec, oc += f.oursCpu, cc += f.cliCpu;
-        if (!f.candidatesScored) continue;
         const int k = chinese(done[static_cast<std::size_t>(i)].page.script) ? 1 : 0;
+        unmatched[k] += f.candidatesUnmatched;
+        if (!f.candidatesScored) continue;
         ++scored[k];
         wrong[k] += f.wrong, found[k] += f.found, wrongPlain[k] += f.wrongPlain, foundPlain[k] += f.foundPlain;
     }
@@ -292,9 +293,10 @@ int main(int argc, char** argv) {
     for (int k = 0; k < 2; ++k) {
         const double share = wrong[k] ? static_cast<double>(found[k]) / wrong[k] : 1.0;
         const double plain = wrongPlain[k] ? static_cast<double>(foundPlain[k]) / wrongPlain[k] : 1.0;
-        std::printf("  candidates on %s pages at least %.0f %%: %s (%.1f %% of %ld wrong, plain alignment %.1f %% of %ld, on %d pages read at 90 %% or better)\n",
+        std::printf("  candidates on %s pages at least %.0f %%: %s (%.1f %% of %ld wrong, plain alignment %.1f %% of %ld, on %d pages read at 90 %% or better; "
+                    "%d more left out, which the engines' road read otherwise than Textory)\n",
                     names[k], 100 * goal[k], scored[k] == 0 ? "no page to count" : plain >= goal[k] ? "met" : "not met",
-                    100 * share, wrong[k], 100 * plain, wrongPlain[k], scored[k]);
+                    100 * share, wrong[k], 100 * plain, wrongPlain[k], scored[k], unmatched[k]);
     }
 
     // The pages that failed a goal, kept to be looked at.

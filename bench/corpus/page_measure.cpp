@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QString>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -203,6 +204,15 @@ PageFigures measurePage(const RandomPage& page, const fs::path& file, const std:
                 page.script == Script::English
                     ? readEnglish(*engines, plane, blocks, &grey)
                     : readChinese(*engines, plane, blocks, page.script == Script::Traditional, &grey);
+            // The candidates are those of the program's reading only where
+            // the engines' road here reads the page as the program did (its
+            // areas are cut a little otherwise, and on a few pages a line
+            // then goes to another area): elsewhere the characters they
+            // stand for are not the ones the program got wrong.
+            if (std::abs(characterScore(page, reading.text) - f.ours) > 0.01) {
+                f.candidatesUnmatched = true;
+                return f;
+            }
             std::string misses;
             scoreCandidates(std::to_string(f.chars), truth, reading, true, f.wrong, f.found, misses);
             std::string plainMisses;

@@ -18,6 +18,7 @@ struct PageFigures {
     double oursWords = 0, cliWords = 0;  // word F1
     double oursSec = 0, cliSec = 0, oursCpu = 0, cliCpu = 0;
     bool candidatesScored = false;  // read at 90 % or better: the candidates were counted
+    bool candidatesUnmatched = false;  // read at 90 % or better, but otherwise by the engines' road: not counted
     int wrong = 0, found = 0, wrongPlain = 0, foundPlain = 0;
     std::string oursText, cliText;
 };
