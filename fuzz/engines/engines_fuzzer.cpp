@@ -135,11 +135,25 @@ void recogniserBlocks(const std::uint8_t* data, std::size_t size, const std::vec
                    a.box.right == b.box.right && a.box.bottom == b.box.bottom;
         });
     };
+    // So too with a band of a text area found here taken for a halftone (a
+    // picture from its left edge to its right), and with a table of the
+    // recogniser's cut out of a text area found here (an area of text that
+    // takes in the table's lines).
+    auto recognisersTable = [&](const plenmar::Area& a) {
+        return std::any_of(blocks.begin(), blocks.end(), [&](const ocrkit::LayoutBlock& b) {
+            if (b.kind != ocrkit::BlockKind::Table || b.lines.empty()) return false;
+            ocrkit::Box rows = b.lines.front();
+            for (const ocrkit::Box& l : b.lines) rows.add(l);
+            return a.box.contains(rows);
+        });
+    };
     auto ownWithPicturesCut = [&](const plenmar::Area& a) {
-        for (const plenmar::Area& o : own.areas)
-            if (same(a, o) || (a.kind == plenmar::AreaKind::Text && o.kind == plenmar::AreaKind::Text &&
-                               a.box.left == o.box.left && a.box.right == o.box.right && o.box.contains(a.box)))
+        for (const plenmar::Area& o : own.areas) {
+            const bool band = a.box.left == o.box.left && a.box.right == o.box.right && o.box.contains(a.box);
+            if (same(a, o) || (o.kind == plenmar::AreaKind::Text && band && a.kind != plenmar::AreaKind::Vertical) ||
+                (o.kind == plenmar::AreaKind::Text && a.kind == plenmar::AreaKind::Text && o.box.contains(a.box) && recognisersTable(a)))
                 return true;
+        }
         return a.kind == plenmar::AreaKind::Picture && recognisersPicture(a);
     };
     if (std::all_of(areas.begin(), areas.end(), ownWithPicturesCut)) return;
@@ -180,6 +194,25 @@ void recogniserBlocks(const std::uint8_t* data, std::size_t size, const std::vec
             if (x >= a.box.left && x <= a.box.right && y >= a.box.top && y <= a.box.bottom) return true;
         return false;
     };
+    // A line's end is read where an area holds it; one that ran on into the
+    // rule before a column beside it may end short of it, leaving out no more
+    // ink than a rule's stroke that no area takes in.
+    const int stroke = std::max(3, std::max(own.charSize, 4) / 6) + 1;
+    auto endHeld = [&](const ocrkit::Box& l, int cy) {
+        if (holds(l.right, cy)) return true;
+        int held = l.right;
+        while (held > l.left && !holds(held, cy)) --held;
+        int left = 0;
+        for (int x = held + 1; x <= l.right; ++x) {
+            bool taken = false, ink = false;
+            for (int y = std::max(l.top, 0); y <= std::min(l.bottom, h - 1) && x >= 0 && x < w; ++y) {
+                taken = taken || holds(x, y);
+                ink = ink || view.black(x, y);
+            }
+            left += ink && !taken;
+        }
+        return left <= stroke;
+    };
     // A "line" several lines high that takes in the middles of two lines of
     // text or more (a piece of a rule joined with a mark beside it) is none;
     // a line is as high as the recogniser's are, at the median.
@@ -206,7 +239,7 @@ void recogniserBlocks(const std::uint8_t* data, std::size_t size, const std::vec
             bool kept = false;
             for (const plenmar::Area& a : areas) kept = kept || a.box.contains(l);
             const int cy = l.top + (l.bottom - l.top) / 2;
-            if (!kept && !(holds(l.left, cy) && holds(l.right, cy))) __builtin_trap();
+            if (!kept && !(holds(l.left, cy) && endHeld(l, cy))) __builtin_trap();
         }
     }
 }
