@@ -38,7 +38,6 @@ constexpr double kLeastContrast = 24.0;
 // The side of the square tiles over which the level of the paper is taken.
 constexpr int kPaperTile = 64;
 
-
 }  // namespace
 
 std::optional<GreyView> lentGrey() {
@@ -78,6 +77,12 @@ Pix* pixToRead(const PlaneView& p, int speckPixels, Shades shades) {
         const l_uint32* nearRow = nearData + static_cast<std::size_t>(y) * nearWpl;
         auto* tiles = againstPaper ? &paperOfTile[static_cast<std::size_t>(y / kPaperTile) * tilesAcross] : nullptr;
         for (int x = 0; x < p.width; ++x) {
+            // Against the paper beside the ink, what lies far from it is not
+            // looked at: a word of the mask at a time.
+            if (againstPaper && x % 32 == 0 && nearRow[x / 32] == 0) {
+                x += 31;
+                continue;
+            }
             if (!GET_DATA_BIT(nearRow, x)) {
                 if (!againstPaper) ++away[src[x]];
                 continue;

@@ -27,12 +27,13 @@ void lendGrey(const _greypage* page);
 // What this thread's caller lent, if anything.
 std::optional<GreyView> lentGrey();
 
-// How the lent grey's shades are given: as scanned, or scaled so that the
-// paper beside the ink (its mean over tiles of the page) is white, as the
-// paper away from the ink is. Scaled, a grey gap between two letters of a
-// dim or coloured page stays as light beside the white as it was beside the
-// paper, and does not join the letters ("rn" read as "m"); the strokes of
-// ideographs read better as scanned.
+// How the lent grey's shades are given: as scanned, save that the page's
+// paper (the middle level away from the ink) is made white, as the white
+// away from the ink is; or scaled so that the paper beside the ink (its mean
+// over tiles of the page) is white. Scaled so, a grey gap between two
+// letters of a dim or coloured page stays as light beside the white as it
+// was beside the paper, and does not join the letters ("rn" read as "m");
+// the strokes of ideographs read better as scanned.
 enum class Shades { AsScanned, AgainstPaper };
 
 // The recogniser's picture of the plane's page: from the lent grey, 8 bits,
