@@ -794,18 +794,18 @@ void endLinesAtColumnsBeside(std::vector<Piece>& pieces, const std::vector<Piece
         for (Box& l : p.lines)
             for (const Box& c : columns)
                 if (c.left > l.left + l.width() / 2 && c.left <= l.right && l.right - c.left < cs && c.top <= l.bottom && c.bottom >= l.top) {
-                    auto inked = [&](int x) {
-                        for (int y = std::max(l.top, 0); y <= std::min(l.bottom, plane.height - 1); ++y)
-                            if (plane.black(x, y)) return true;
-                        return false;
-                    };
+                    // Which columns of the line, up to that column's start, hold ink.
+                    const Box before = plane.clip(Box{l.left, l.top, c.left - 1, l.bottom});
+                    if (before.empty()) continue;
+                    const std::vector<int> ink = ocrkit::columnProfile(plane, before);
+                    auto inked = [&](int x) { return ink[static_cast<std::size_t>(x - before.left)] > 0; };
                     // The rule's stroke, no more: a line whose characters
                     // run on into the column is one line cut apart.
-                    int end = std::min(c.left - 1, plane.width - 1);
-                    while (end > l.left && end >= c.left - 1 - std::max(3, cs / 6) && inked(end)) --end;
+                    int end = before.right;
+                    while (end > before.left && end >= c.left - 1 - std::max(3, cs / 6) && inked(end)) --end;
                     if (inked(end)) continue;
                     int text = end;
-                    while (text > l.left + l.width() / 2 && !inked(text)) --text;
+                    while (text > std::max(before.left, l.left + l.width() / 2) && !inked(text)) --text;
                     l.right = std::min(l.right, (text + end) / 2);
                 }
     }
