@@ -88,6 +88,10 @@ std::vector<Block> layoutBlocks(EngineLibraries& libs, Plane& p, int dpi, double
     return blocks;
 }
 
+int candidatesCodePage(testpages::Script script) {
+    return script == testpages::Script::English ? ocrkit::ansiCodePage() : script == testpages::Script::Traditional ? 950 : 936;
+}
+
 Reading readEnglish(EngineLibraries& libs, Plane& p, const std::vector<Block>& list,
                     const std::vector<std::uint8_t>* grey) {
     Reading out;
@@ -99,7 +103,7 @@ Reading readEnglish(EngineLibraries& libs, Plane& p, const std::vector<Block>& l
     for (std::size_t i = 0; i + 1 < blocks.size(); ++i) blocks[i].next = &blocks[i + 1];
     _regioninfoeng* r = libs.recogEng(p.bits.data(), static_cast<short>(p.width), static_cast<short>(p.height),
                                       blocks.empty() ? nullptr : blocks.data(), nullptr, &pump);
-    const int cp = ocrkit::ansiCodePage();
+    const int cp = candidatesCodePage(testpages::Script::English);
     for (_regioninfoeng* e = r; e; e = e->next)
         for (_lineinfoeng* l = e->pLines; l; l = l->next) {
             for (_wordinfoeng* w = l->pWords; w; w = w->next) {
@@ -112,6 +116,7 @@ Reading readEnglish(EngineLibraries& libs, Plane& p, const std::vector<Block>& l
                 }
             }
             out.text += '\n';
+            out.chars.emplace_back();
         }
     libs.freeEng(r);
     return out;
@@ -129,7 +134,7 @@ Reading readChinese(EngineLibraries& libs, Plane& p, const std::vector<Block>& l
     short w = static_cast<short>(p.width), h = static_cast<short>(p.height);
     _seg_regioninfo* seg = libs.segImg(plane, w, h, blocks.empty() ? nullptr : blocks.data(), folder);
     int code = traditional ? 'B' : 'G';
-    const int cp = traditional ? 950 : 936;
+    const int cp = candidatesCodePage(traditional ? testpages::Script::Traditional : testpages::Script::Simplified);
     _regioninfo* r = libs.recog(seg, plane, w, h, folder, code, traditional, 0, nullptr, &pump);
     libs.freeSeg(seg);
     for (_regioninfo* e = r; e; e = e->next)
@@ -142,6 +147,7 @@ Reading readChinese(EngineLibraries& libs, Plane& p, const std::vector<Block>& l
                 out.chars.push_back(std::move(cands));
             }
             out.text += '\n';
+            out.chars.emplace_back();
         }
     libs.freeResult(r);
     GlobalFree(plane);

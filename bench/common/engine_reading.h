@@ -15,6 +15,7 @@
 #include "outside/include/plenmar.h"
 #include "outside/include/tresk.h"
 #include "outside/tests/loader.h"
+#include "outside/tests/corpus.h"
 #include "outside/tests/pages.h"
 
 namespace bench {
@@ -48,8 +49,11 @@ struct Block {
 using Candidates = std::vector<std::string>;
 
 // A reading of a page: the characters in list order with their candidates.
+// The code page the engines give a page's candidates in.
+int candidatesCodePage(testpages::Script script);
+
 struct Reading {
-    std::vector<Candidates> chars;
+    std::vector<Candidates> chars;  // an empty one at the end of each line
     std::string text;
 };
 

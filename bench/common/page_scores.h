@@ -8,12 +8,14 @@
 namespace bench {
 
 // Aligns the characters read with the truth (whitespace removed) by edit
-// distance; `wrong` gets the substitutions and `found` those whose right
-// character is among the candidates, `misses` a line for each. With
+// distance, its lines put in the truth's order first; `wrong` gets the
+// substitutions and `found` those whose right character is among the
+// candidates, `misses` a line for each. A right character that the code page
+// of the candidates cannot hold goes to `unheld` instead. With
 // `byCandidates`, of the alignments with the fewest edits the one pairing most
 // wrong characters with a right candidate is taken; without it the plain one.
 void scoreCandidates(const std::string& page, const std::string& truth, const Reading& ours, bool byCandidates,
-                     int& wrong, int& found, std::string& misses);
+                     int codePage, int& wrong, int& found, int& unheld, std::string& misses);
 
 // Characters of a UTF-8 string.
 int characterCount(const std::string& utf8);

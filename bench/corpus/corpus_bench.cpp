@@ -258,7 +258,7 @@ int main(int argc, char** argv) {
     }
 
     // Candidates and time over all pages.
-    long wrong[2] = {}, found[2] = {}, wrongPlain[2] = {}, foundPlain[2] = {};
+    long wrong[2] = {}, found[2] = {}, wrongPlain[2] = {}, foundPlain[2] = {}, unheld[2] = {};
     int scored[2] = {}, unmatched[2] = {};
     double os = 0, cs = 0, oc = 0, cc = 0;
     for (int i = 0; i < pages; ++i) {
@@ -269,6 +269,7 @@ int main(int argc, char** argv) {
         if (!f.candidatesScored) continue;
         ++scored[k];
         wrong[k] += f.wrong, found[k] += f.found, wrongPlain[k] += f.wrongPlain, foundPlain[k] += f.foundPlain;
+        unheld[k] += f.unheld;
     }
     const double goal[2] = {0.8, 0.7};
     const char* names[2] = {"English", "Chinese"};
@@ -294,9 +295,11 @@ int main(int argc, char** argv) {
         const double share = wrong[k] ? static_cast<double>(found[k]) / wrong[k] : 1.0;
         const double plain = wrongPlain[k] ? static_cast<double>(foundPlain[k]) / wrongPlain[k] : 1.0;
         std::printf("  candidates on %s pages at least %.0f %%: %s (%.1f %% of %ld wrong, plain alignment %.1f %% of %ld, on %d pages read at 90 %% or better; "
-                    "%d more left out, which the engines' road read otherwise than Textory)\n",
+                    "%d more left out, which the engines' road read otherwise than Textory; %ld wrong whose right character the "
+                    "candidates' code page cannot hold left out, %.1f %% with them)\n",
                     names[k], 100 * goal[k], scored[k] == 0 ? "no page to count" : plain >= goal[k] ? "met" : "not met",
-                    100 * share, wrong[k], 100 * plain, wrongPlain[k], scored[k], unmatched[k]);
+                    100 * share, wrong[k], 100 * plain, wrongPlain[k], scored[k], unmatched[k], unheld[k],
+                    wrongPlain[k] + unheld[k] ? 100.0 * static_cast<double>(foundPlain[k]) / static_cast<double>(wrongPlain[k] + unheld[k]) : 100.0);
     }
 
     // The pages that failed a goal, kept to be looked at.

@@ -213,10 +213,13 @@ PageFigures measurePage(const RandomPage& page, const fs::path& file, const std:
                 f.candidatesUnmatched = true;
                 return f;
             }
+            const int codePage = candidatesCodePage(page.script);
             std::string misses;
-            scoreCandidates(std::to_string(f.chars), truth, reading, true, f.wrong, f.found, misses);
+            int unheld = 0;
+            scoreCandidates(std::to_string(f.chars), truth, reading, true, codePage, f.wrong, f.found, unheld, misses);
             std::string plainMisses;
-            scoreCandidates(std::to_string(f.chars) + "p", truth, reading, false, f.wrongPlain, f.foundPlain, plainMisses);
+            scoreCandidates(std::to_string(f.chars) + "p", truth, reading, false, codePage, f.wrongPlain, f.foundPlain, f.unheld,
+                            plainMisses);
             // CORPUS_BENCH_MISSES=1 prints each wrong character with its candidates.
             if (getenv("CORPUS_BENCH_MISSES")) std::fputs((misses + plainMisses).c_str(), stderr);
             f.candidatesScored = true;

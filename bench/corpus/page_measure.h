@@ -20,6 +20,7 @@ struct PageFigures {
     bool candidatesScored = false;  // read at 90 % or better: the candidates were counted
     bool candidatesUnmatched = false;  // read at 90 % or better, but otherwise by the engines' road: not counted
     int wrong = 0, found = 0, wrongPlain = 0, foundPlain = 0;
+    int unheld = 0;  // wrong characters whose right one the candidates' code page cannot hold
     std::string oursText, cliText;
 };
 

@@ -147,10 +147,13 @@ int main(int argc, char** argv) {
             o.chars = characterCount(normalise(page.truth, false));
             const std::string stem = classes[jobs[k].cls].name + "-" + std::to_string(jobs[k].seed) + (jobs[k].degraded ? "-d" : "-c");
             o.stem = stem;
+            // Characters the candidates' code page cannot hold are not counted.
+            const int codePage = candidatesCodePage(page.script);
             std::string misses;
-            scoreCandidates(stem, page.truth, ours, true, o.wrong, o.rightAmongCandidates, misses);
+            int unheld = 0;
+            scoreCandidates(stem, page.truth, ours, true, codePage, o.wrong, o.rightAmongCandidates, unheld, misses);
             std::string plainMisses;
-            scoreCandidates(stem, page.truth, ours, false, o.wrongPlain, o.rightAmongCandidatesPlain, plainMisses);
+            scoreCandidates(stem, page.truth, ours, false, codePage, o.wrongPlain, o.rightAmongCandidatesPlain, unheld, plainMisses);
             // ENGINES_BENCH_MISSES=1 lists each wrong character with its page, its
             // candidates and the truth around it.
             if (getenv("ENGINES_BENCH_MISSES")) std::fputs(misses.c_str(), stderr);
