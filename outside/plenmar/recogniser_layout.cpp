@@ -123,6 +123,28 @@ void cutOverlappingRuns(std::vector<std::pair<std::size_t, Piece>>& runs) {
     }
 }
 
+// On a tilted page the box of a line takes in the corners of the lines
+// above and below it, and a piece is then read in runs of a line or few
+// whose boxes overlap the run before: each run read on its own reads again
+// the part of the line before that reaches into its box. A text area that
+// overlaps the one read before it and lies under it in the same column
+// (about as wide, over the same stretch) is read with it.
+void joinRunsOfOneColumn(std::vector<Area>& areas) {
+    for (std::size_t k = 1; k < areas.size();) {
+        Area& a = areas[k - 1];
+        const Area& b = areas[k];
+        const int across = std::min(a.box.right, b.box.right) - std::max(a.box.left, b.box.left) + 1;
+        const int narrower = std::min(a.box.width(), b.box.width()), wider = std::max(a.box.width(), b.box.width());
+        if (a.kind == AreaKind::Text && b.kind == AreaKind::Text && a.box.intersects(b.box) && b.box.top >= a.box.top &&
+            across * 10 >= narrower * 9 && narrower * 5 >= wider * 4) {
+            a.box.add(b.box);
+            areas.erase(areas.begin() + static_cast<long>(k));
+            continue;
+        }
+        ++k;
+    }
+}
+
 // Black pixels in a box.
 long long blackPixels(const ocrkit::PlaneView& plane, const Box& box) {
     long long ink = 0;
@@ -1820,6 +1842,7 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& recognise
     cutOverlappingRuns(runs);
     std::vector<Area> out;
     for (const auto& run : runs) out.push_back({run.second.box(), run.second.kind});
+    joinRunsOfOneColumn(out);
     readLinesUnderColumnsLast(out, cs);
     return out;
 }

@@ -538,6 +538,30 @@ TEST(Plenmar, TiltedColumnsWithAGutterNarrowerThanTheirDriftGiveAreasApart) {
         for (const ::ocrkit::Box& l : column->lines)
             EXPECT_TRUE(std::any_of(areas.begin(), areas.end(), [&](const ::plenmar::Area& a) { return a.box.contains(l); }))
                 << "line at " << l.left << "," << l.top << " is cut";
+
+    // Two paragraphs of one column on a page tilted by nearly 2 degrees, a
+    // picture under them: the box of the last line reaches into the
+    // picture's, and that line is read in a run of its own. The lines end
+    // in text areas that do not overlap (an area overlapping the one before
+    // reads the part of its last line reaching into its box again).
+    std::vector<std::uint8_t> page(2400 / 8 * 800, 0);
+    const ::ocrkit::PlaneView tilted(page.data(), 2400, 800);
+    ::ocrkit::LayoutBlock first{::ocrkit::Box{149, 166, 2236, 516}, ::ocrkit::BlockKind::Text,
+                                {{149, 166, 2233, 264}, {150, 274, 663, 320}, {151, 301, 2233, 400}, {154, 360, 2236, 457}, {154, 477, 341, 516}}};
+    ::ocrkit::LayoutBlock second{::ocrkit::Box{158, 495, 2241, 648}, ::ocrkit::BlockKind::Text, {{158, 495, 2241, 592}, {172, 555, 2148, 648}}};
+    ::ocrkit::LayoutBlock picture{::ocrkit::Box{131, 632, 2297, 780}, ::ocrkit::BlockKind::Picture, {{131, 632, 2297, 780}}};
+    for (int y = 632; y <= 780; ++y)
+        for (int x = 131; x <= 2297; ++x) page[static_cast<std::size_t>(y) * 300 + static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+    const auto paragraphs = ::plenmar::joinRecogniserLayout({first, second, picture}, ownText(::ocrkit::Box{149, 166, 2241, 648}, 41), tilted);
+    for (std::size_t i = 0; i < paragraphs.size(); ++i)
+        for (std::size_t j = i + 1; j < paragraphs.size(); ++j)
+            if (paragraphs[i].kind == ::plenmar::AreaKind::Text && paragraphs[j].kind == ::plenmar::AreaKind::Text) {
+                EXPECT_FALSE(paragraphs[i].box.intersects(paragraphs[j].box)) << "text areas " << i << " and " << j << " overlap";
+            }
+    for (const auto* block : {&first, &second})
+        for (const ::ocrkit::Box& l : block->lines)
+            EXPECT_TRUE(std::any_of(paragraphs.begin(), paragraphs.end(), [&](const ::plenmar::Area& a) { return a.box.contains(l); }))
+                << "line at " << l.left << "," << l.top << " is cut";
 }
 
 TEST(Plenmar, ALineReachingTheRuleBetweenTheColumnsIsNotJoinedToTheLineBeside) {
