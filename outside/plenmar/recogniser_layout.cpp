@@ -902,7 +902,10 @@ std::vector<Piece> columnsBetweenRules(const Piece& rows, const Box& block, cons
     std::vector<Box> cuts;
     for (const LayoutBlock& r : blocks) {
         const Box& rule = r.box;
-        if (r.kind != BlockKind::Rule || rule.width() * 4 > cs || rule.height() < 8 * cs) continue;
+        // A rule tilted with the page (by up to 2 degrees) is wider by its
+        // drift over its height than its stroke.
+        const int drift = rule.height() / 28;
+        if (r.kind != BlockKind::Rule || (rule.width() - drift) * 4 > cs || rule.height() < 8 * cs) continue;
         if (rule.left < block.left + 4 * cs || rule.right > block.right - 4 * cs) continue;
         const int across = std::min(rule.bottom, block.bottom) - std::max(rule.top, block.top) + 1;
         if (across * 10 < block.height() * 7) continue;
@@ -1174,6 +1177,9 @@ void addRecognisersRuledTables(const std::vector<LayoutBlock>& blocks, int cs, s
         for (const LayoutBlock& r : blocks) {
             if (r.kind != BlockKind::Rule || !r.box.intersects(near)) continue;
             const bool level = r.box.width() >= r.box.height();
+            // The long straight strokes of large characters (a heading's
+            // ideographs the recogniser ran into the block) are no rules.
+            if (std::max(r.box.width(), r.box.height()) < 3 * cs) continue;
             if ((level ? r.box.width() : r.box.height()) * 2 > 3 * (level ? t.box.width() : t.box.height()) + 4 * cs)
                 continue;
             ++(level ? across : down);

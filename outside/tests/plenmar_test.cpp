@@ -319,6 +319,34 @@ TEST(Plenmar, ColumnsOfTextWithARuledGutterTheRecogniserTookForATableAreReadAsCo
     ASSERT_EQ(table.size(), 2u);
     EXPECT_LT(table[1].box.left, 800);
     EXPECT_GT(table[1].box.right, 801);
+
+    // The page tilted, the rule's box as wide as its drift, and the block
+    // taking in the end of the heading, whose large ideographs' long
+    // strokes the recogniser gives as short rules across and down: still
+    // two columns and no table, the heading's end read before them.
+    bits.assign(static_cast<std::size_t>(w / 8) * h, 0);
+    markBox(bits, w, ::ocrkit::Box{100, 100, 1470, 120}, 30, 40);
+    const ::ocrkit::LayoutBlock headingStart{::ocrkit::Box{100, 100, 1150, 150}, ::ocrkit::BlockKind::Heading, {{100, 100, 1150, 150}}};
+    ::ocrkit::LayoutBlock rows{::ocrkit::Box{100, 100, 1500, 1290}, ::ocrkit::BlockKind::Table, {{1160, 100, 1500, 150}}};
+    for (int y = 250; y + 40 <= 1290; y += 60) {
+        rows.lines.push_back(::ocrkit::Box{100, y, 1500, y + 40});
+        markBox(bits, w, ::ocrkit::Box{100, y, 730, y + 10}, 30, 40);
+        markBox(bits, w, ::ocrkit::Box{860, y, 1470, y + 10}, 30, 40);
+    }
+    std::vector<::ocrkit::LayoutBlock> blocks{headingStart, rows, {::ocrkit::Box{785, 250, 825, 1300}, ::ocrkit::BlockKind::Rule, {}}};
+    for (const ::ocrkit::Box& stroke : {::ocrkit::Box{1200, 100, 1280, 106}, ::ocrkit::Box{1200, 144, 1280, 150},
+                                        ::ocrkit::Box{1200, 100, 1206, 150}, ::ocrkit::Box{1274, 100, 1280, 150}})
+        blocks.push_back({stroke, ::ocrkit::BlockKind::Rule, {}});
+    const std::vector<::plenmar::Area> tilted = ::plenmar::joinRecogniserLayout(blocks, own, ::ocrkit::PlaneView(bits.data(), w, h));
+    EXPECT_TRUE(std::none_of(tilted.begin(), tilted.end(), [](const ::plenmar::Area& a) { return a.kind == ::plenmar::AreaKind::Table; }));
+    const int left = readingIndexAt(tilted, 400, 800), right = readingIndexAt(tilted, 1200, 800), end = readingIndexAt(tilted, 1300, 125);
+    EXPECT_GE(end, 0);
+    EXPECT_LT(end, left);
+    EXPECT_LT(left, right);
+    for (const int k : {left, right}) {
+        ASSERT_GE(k, 0);
+        EXPECT_GT(tilted[static_cast<std::size_t>(k)].box.height(), 900) << "the column is read whole";
+    }
 }
 
 TEST(Plenmar, LinesRunAcrossTheColumnsAreCutAndThePictureBesideThemKept) {
