@@ -153,7 +153,14 @@ namespace {
 
 bool isFrame(char32_t c) { return c == U'|' || (c >= 0x2500 && c <= 0x257F) || c == 0xFF5C; }
 
-bool isWordCharacter(char32_t c) { return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= 0xC0 && c < 0x2E80 && c != 0x2014 && c != 0x2019 && c != 0x201C && c != 0x201D); }
+// Latin letters and digits, and the letters from U+00C0 to U+1FFF (accented
+// Latin, Greek, Cyrillic and the like) but the signs of times and division;
+// punctuation and symbols from U+2000 on (dashes, quotes, bullets, the
+// white square of a character the code page cannot hold) are no part of a
+// word.
+bool isWordCharacter(char32_t c) {
+    return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= 0xC0 && c < 0x2000 && c != 0xD7 && c != 0xF7);
+}
 
 bool isIdeograph(char32_t c) { return (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0x20000 && c <= 0x2FFFF); }
 

@@ -1,6 +1,7 @@
-// How the benchmark counts the candidates of the characters read wrongly: a
-// line read out of its place counts only the characters it misread, and a
-// right character no candidate can hold in the code page is counted apart.
+// How the benchmark scores a reading: the candidates of the characters read
+// wrongly (a line read out of its place counts only the characters it
+// misread, and a right character no candidate can hold in the code page is
+// counted apart), and the bag of words.
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -70,6 +71,15 @@ TEST(CandidateScore, ARightCharacterTheCodePageCannotHoldIsCountedApart) {
     const Score s = scored("\u2022 first point\n\u2022 second point\n", readingOf({"\u25a1 first point", "* second point"}));
     EXPECT_EQ(s.wrong, 0);
     EXPECT_EQ(s.unheld, 2);
+}
+
+TEST(WordScore, BulletsAndMarksAreNoWordsAndAccentedLettersAreParts) {
+    // A bullet read as the white square of a character the code page cannot
+    // hold, or not at all, leaves the words whole.
+    const std::string truth = "\u2022 caf\u00e9 opens \u2014 at nine\n\u2022 \u4e0a\u5348 2\u00d73\n";
+    EXPECT_DOUBLE_EQ(bench::wordF1(truth, "\u25a1 caf\u00e9 opens - at nine\n\u4e0a\u5348 2 3\n"), 1.0);
+    // An accented letter read bare is a word wrong.
+    EXPECT_LT(bench::wordF1(truth, "\u2022 cafe opens \u2014 at nine\n\u2022 \u4e0a\u5348 2\u00d73\n"), 1.0);
 }
 
 }  // namespace
