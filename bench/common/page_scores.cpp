@@ -11,11 +11,8 @@ namespace bench {
 using testpages::normalise;
 
 namespace {
+
 std::u32string u32(const std::string& s) { return QString::fromStdString(s).toStdU32String(); }
-
-}  // namespace
-
-namespace {
 
 // Whether the code page holds the character (a candidate can be no other).
 bool heldBy(char32_t c, int codePage) {
