@@ -119,9 +119,10 @@ void scoreCandidates(const std::string& page, const std::string& truth, const Re
             d[i][j] = std::min({d[i - 1][j] + edit, d[i][j - 1] + edit, d[i - 1][j - 1] + substitution(i, j)});
     for (std::size_t i = n, j = m; i > 0 && j > 0;) {
         if (d[i][j] == d[i - 1][j - 1] + substitution(i, j)) {
-            if (want[i - 1] != gotText[j - 1] && !heldBy(want[i - 1], codePage)) {
+            const bool misread = want[i - 1] != gotText[j - 1];
+            if (misread && !heldBy(want[i - 1], codePage)) {
                 ++unheld;
-            } else if (want[i - 1] != gotText[j - 1]) {
+            } else if (misread) {
                 ++wrong;
                 found += among(i, j);
                 // Each wrong character with its page, its candidates and the

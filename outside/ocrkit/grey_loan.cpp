@@ -117,7 +117,7 @@ Pix* pixToRead(const PlaneView& p, int speckPixels, Shades shades) {
         for (const long long n : away) all += n;
         for (int level = 0; level < 256 && all > 0; ++level)
             if ((seen += away[static_cast<std::size_t>(level)]) * 2 > all) {
-                paperAway = std::max(level, 1);
+                paperAway = level;
                 break;
             }
     }
