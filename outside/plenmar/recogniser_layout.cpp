@@ -1497,6 +1497,9 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& recognise
             if (mostlyIn(b, t->box)) return true;
         return false;
     };
+    auto inOwnPicture = [&](const Box& b) {
+        return std::any_of(own.areas.begin(), own.areas.end(), [&](const Area& a) { return a.kind == AreaKind::Picture && centreIn(b, a.box); });
+    };
     std::vector<Piece> pieces;
     std::vector<Box> rules;
     std::vector<char> verticalTaken(ownVertical.size(), 0);
@@ -1564,7 +1567,11 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& recognise
             for (const Box& part : parts) pieces.push_back({AreaKind::Picture, {part}});
             if (!parts.empty()) continue;
         }
-        if (picture && (!holdsCharacters(plane, b.box, cs) || !inOwnText(b.box))) {
+        // A picture block whose ink is marks of a character's size inside
+        // the text found here is that text, unless its middle lies in a
+        // picture found here as well (the top rows of a blurred halftone,
+        // which the analysis here took into the text around the picture).
+        if (picture && (!holdsCharacters(plane, b.box, cs) || !inOwnText(b.box) || inOwnPicture(b.box))) {
             // Text the analysis here finds in it is read: its areas come
             // first, and the picture keeps what they leave of it.
             for (const Area* t : ownText)

@@ -737,6 +737,30 @@ TEST(Plenmar, AHalftonePictureAmongTextIsNotReadAsText) {
             EXPECT_FALSE(a.kind == ::plenmar::AreaKind::Text && a.box.top <= 400 && 400 <= a.box.bottom && a.box.left <= 450 && 450 <= a.box.right)
                 << "a coarse halftone is read as text";
     }
+    // A halftone whose dots run together into marks of a character's size
+    // scattered over it (a blurred screen), the analysis here taking its top rows into the
+    // text around it and the rest for a picture: the recogniser's picture
+    // block over those rows, its middle in that picture, is no text.
+    {
+        std::vector<std::uint8_t> merged(static_cast<std::size_t>(1200 / 8) * 1000, 0);
+        unsigned state = 7;
+        auto next = [&](unsigned range) {
+            state = state * 1103515245u + 12345u;
+            return static_cast<int>((state >> 16) % range);
+        };
+        for (int k = 0; k < 250; ++k) {
+            const int side = 14 + next(6), x = 200 + next(480), y = 200 + next(380);
+            markBox(merged, 1200, ::ocrkit::Box{x, y, x + 1, y + 1}, side, side);
+        }
+        ::plenmar::PageLayout seen = own;
+        seen.areas.push_back({::ocrkit::Box{200, 228, 700, 600}, ::plenmar::AreaKind::Picture});
+        const ::ocrkit::LayoutBlock top{::ocrkit::Box{200, 200, 700, 270}, ::ocrkit::BlockKind::Picture, {}};
+        const auto areas = ::plenmar::joinRecogniserLayout({top, textBlock(100, 1100, 700, 760)}, seen,
+                                                           ::ocrkit::PlaneView(merged.data(), 1200, 1000));
+        for (const ::plenmar::Area& a : areas)
+            EXPECT_FALSE(a.kind == ::plenmar::AreaKind::Text && a.box.top <= 235 && 235 <= a.box.bottom && a.box.left <= 450 && 450 <= a.box.right)
+                << "the top rows of a halftone are read as text";
+    }
     ::plenmar::PageLayout framed = own;
     framed.areas.push_back({::ocrkit::Box{198, 198, 704, 604}, ::plenmar::AreaKind::Table});
     // So it did with the frames of a picture's solid shapes; a frame the
