@@ -459,6 +459,10 @@ int CPageImage::HistogramThreshold(const DWORD hist[256]) {
     }
     if (high < 255 && hist[high] > c) ++high;
     if (low >= high) return low;
+    // A level at the top holding more than the trimmed share on its own is
+    // kept, as it is at the foot: the white paper of a clean scan, where it
+    // all lies at 255, would otherwise be left out of the light class.
+    if (high == 255 && hist[255] > c) return BetweenClassThreshold(hist, low, 255);
     return BetweenClassThreshold(hist, low, high - 1);
 }
 

@@ -58,6 +58,13 @@ TEST(HistogramThreshold, TrimsHalfAPercentAtEachEnd) {
     DWORD single[256] = {};
     single[42] = 1000;
     EXPECT_EQ(CPageImage::HistogramThreshold(single), 41) << "low stepped back one; low >= high gives low";
+    // White paper all at 255 around greys of every level (blurred print,
+    // halftones): the paper is no outlier, and the cut lies between it and
+    // the greys' middle, not within them.
+    DWORD clean[256] = {};
+    for (int v = 0; v < 240; ++v) clean[v] = 1000;
+    clean[255] = 100000;
+    EXPECT_GE(CPageImage::HistogramThreshold(clean), 145) << "the paper at 255 is left out";
 }
 
 TEST(GreyBinarisation, ZeroAndWhiteGiveThresholdZero) {
