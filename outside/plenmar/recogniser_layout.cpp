@@ -1637,11 +1637,6 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& recognise
             if (!rest.lines.empty()) pieces.push_back(std::move(rest));
             continue;
         }
-        // Columns the recogniser read down a stretch of horizontal text found
-        // here (ideographs stand in columns as well as in rows) are none: the
-        // lines there are read with the blocks of text beside them, or as
-        // lines the recogniser missed.
-        if (b.kind == BlockKind::Vertical && inOwnText(b.box)) continue;
         // A block the recogniser took for a table without rules whose
         // columns are columns of running text (narrow ones, their lines
         // level with each other's, or the two sides of a gutter whose lines

@@ -1063,21 +1063,6 @@ TEST(Plenmar, RowsTheRecogniserReadAsColumnsOfVerticalTextAreReadAsRows) {
     EXPECT_TRUE(std::any_of(areas.begin(), areas.end(), [](const ::plenmar::Area& a) {
         return a.kind == ::plenmar::AreaKind::Text && a.box.contains(::ocrkit::Box{200, 200, 1400, 990});
     })) << "the page's text is lost";
-    // The recogniser read the rows as rows, but for a stretch of their
-    // right ends, which it read as a block of vertical text: those ends are
-    // read with their rows, not as narrow columns of their own.
-    ::ocrkit::LayoutBlock rows{::ocrkit::Box{200, 200, 1440, 996}, ::ocrkit::BlockKind::Text, {}};
-    ::ocrkit::LayoutBlock down{::ocrkit::Box{1000, 500, 1440, 820}, ::ocrkit::BlockKind::Vertical, {}};
-    for (int top = 200; top + 40 <= 1000; top += 60)
-        rows.lines.push_back(::ocrkit::Box{200, top, top >= 500 && top < 800 ? 990 : 1440, top + 40});
-    for (int left = 1000; left < 1400; left += 44) down.lines.push_back(::ocrkit::Box{left, 500, left + 35, 820});
-    const auto partly = ::plenmar::joinRecogniserLayout({rows, down}, own, plane);
-    for (const ::plenmar::Area& a : partly)
-        EXPECT_FALSE(a.kind == ::plenmar::AreaKind::Text && a.box.height() > 2 * a.box.width()) << "a narrow column " << a.box.left << ".." << a.box.right << " is read";
-    for (int top = 500; top < 800; top += 60)
-        EXPECT_TRUE(std::any_of(partly.begin(), partly.end(), [&](const ::plenmar::Area& a) {
-            return a.kind == ::plenmar::AreaKind::Text && a.box.contains(::ocrkit::Box{1200, top + 20, 1201, top + 21});
-        })) << "the end of the row at " << top << " is lost";
 }
 
 TEST(Plenmar, ColumnsOfWordsWhoseLettersRunTogetherAreColumns) {
