@@ -967,6 +967,38 @@ void columnsBesideRulesInTurn(std::vector<Piece>& pieces, const std::vector<Box>
     }
 }
 
+// A column of horizontal text is read to its foot before the column to its
+// right: a piece of text that the recogniser's order puts after a piece
+// wholly to its right, and which begins beside that piece's column (above
+// the foot of the text to the right of it), goes before it, unless
+// something reaches across the gutter between them (a heading or picture
+// over both columns begins a new stretch of columns). Lines under all the
+// columns (footnotes) begin below the foot of the text beside them that
+// begins above them (a page number lower still is no column), and stay
+// where they are.
+void leftColumnsFirst(std::vector<Piece>& pieces) {
+    for (std::size_t j = 1; j < pieces.size(); ++j) {
+        if (pieces[j].kind != AreaKind::Text) continue;
+        const Box q = pieces[j].box();
+        int foot = -1;  // the foot of the text to the right of q
+        for (const Piece& r : pieces)
+            if (r.kind == AreaKind::Text && r.box().left > q.right && r.box().top < q.top) foot = std::max(foot, r.box().bottom);
+        for (std::size_t i = 0; i < j; ++i) {
+            const Box p = pieces[i].box();
+            if (pieces[i].kind != AreaKind::Text || p.left <= q.right || p.top >= q.top || q.top >= foot) continue;
+            const bool across = std::any_of(pieces.begin(), pieces.end(), [&](const Piece& w) {
+                const Box b = w.box();
+                return b.left <= q.right && b.right >= p.left && b.bottom > p.top && b.top < q.top;
+            });
+            if (across) continue;
+            Piece moved = std::move(pieces[j]);
+            pieces.erase(pieces.begin() + static_cast<long>(j));
+            pieces.insert(pieces.begin() + static_cast<long>(i), std::move(moved));
+            break;
+        }
+    }
+}
+
 // Pieces of text that follow each other in one column are one piece: on a
 // tilted page the boxes of its paragraphs overlap, and each would take in
 // slices of the lines of the next. Where another piece reaches in between
@@ -1808,6 +1840,7 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& recognise
     }
     tablesBeforeTextBeside(pieces, cs);
     columnsBesideRulesInTurn(pieces, uprightRules, line);
+    leftColumnsFirst(pieces);
     joinColumns(pieces, cs);
     for (std::size_t k = 0; k < tables.size(); ++k)
         if (!tablePlaced[k]) insertByPlace(pieces, Piece{AreaKind::Table, {tables[k]}});

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "outside/include/plenmar.h"
@@ -68,6 +70,16 @@ int readingIndexAt(const std::vector<::plenmar::Area>& areas, int x, int y) {
     for (std::size_t i = 0; i < areas.size(); ++i)
         if (areas[i].box.left <= x && x <= areas[i].box.right && areas[i].box.top <= y && y <= areas[i].box.bottom) return static_cast<int>(i);
     return -1;
+}
+
+// Expects the areas holding the points to come in the points' order.
+void expectReadInTurn(const std::vector<::plenmar::Area>& areas, std::initializer_list<std::pair<int, int>> points) {
+    int last = -1;
+    for (const auto& [x, y] : points) {
+        const int at = readingIndexAt(areas, x, y);
+        EXPECT_GE(at, last) << "the text at " << x << ", " << y << " is read out of turn";
+        last = std::max(last, at);
+    }
 }
 
 // A block of the recogniser's with lines 40 high every 60 pixels.
@@ -640,12 +652,7 @@ TEST(Plenmar, ALineReachingTheRuleBetweenTheColumnsIsNotJoinedToTheLineBeside) {
     const auto order = ::plenmar::joinRecogniserLayout(
         {textBlock(100, 760, 100, 580), stacked, textBlock(100, 760, 700, 1300), textBlock(820, 1500, 100, 640), textBlock(820, 1500, 1000, 1300)},
         columns, ::ocrkit::PlaneView(bits.data(), w, h));
-    int last = -1;
-    for (const auto& [x, y] : {std::pair{300, 120}, {300, 600}, {300, 1200}, {1200, 120}, {1200, 720}, {1200, 1200}}) {
-        const int at = readingIndexAt(order, x, y);
-        EXPECT_GE(at, last) << "the text at " << x << ", " << y << " is read out of turn";
-        last = std::max(last, at);
-    }
+    expectReadInTurn(order, {{300, 120}, {300, 600}, {300, 1200}, {1200, 120}, {1200, 720}, {1200, 1200}});
 
     // Lines of the left column the recogniser read as blocks of their own,
     // run on into the rule, where the analysis here found no columns: they
@@ -656,12 +663,18 @@ TEST(Plenmar, ALineReachingTheRuleBetweenTheColumnsIsNotJoinedToTheLineBeside) {
         {textBlock(100, 760, 100, 400), single(400), textBlock(100, 760, 460, 760), single(760), textBlock(100, 760, 820, 1300),
          textBlock(798, 1500, 100, 1300)},
         ownText(::ocrkit::Box{100, 80, 1500, 1320}, 40), ::ocrkit::PlaneView(bits.data(), w, h));
-    last = -1;
-    for (const auto& [x, y] : {std::pair{300, 120}, {300, 420}, {300, 500}, {300, 780}, {300, 1200}, {1200, 120}, {1200, 1200}}) {
-        const int at = readingIndexAt(runOn, x, y);
-        EXPECT_GE(at, last) << "the text at " << x << ", " << y << " is read out of turn";
-        last = std::max(last, at);
-    }
+    expectReadInTurn(runOn, {{300, 120}, {300, 420}, {300, 500}, {300, 780}, {300, 1200}, {1200, 120}, {1200, 1200}});
+
+    // The recogniser found no rule between the columns, and its order goes
+    // from the left column's first paragraph to the right column's and back
+    // (as where its picture block reached over both columns): the left
+    // column is read to its foot first; the footnote under both, and the
+    // page number under it, stay last.
+    const auto interleaved = ::plenmar::joinRecogniserLayout(
+        {textBlock(100, 760, 100, 400), textBlock(820, 1500, 100, 700), textBlock(100, 760, 460, 1240), textBlock(820, 1500, 760, 1240),
+         textBlock(100, 600, 1260, 1300), textBlock(1100, 1160, 1300, 1340)},
+        ownText(::ocrkit::Box{100, 80, 1500, 1340}, 40), ::ocrkit::PlaneView(bits.data(), w, h));
+    expectReadInTurn(interleaved, {{300, 120}, {300, 500}, {300, 1200}, {1200, 120}, {1200, 1200}, {300, 1270}, {1130, 1320}});
 }
 
 TEST(Plenmar, AHalftonePictureAmongTextIsNotReadAsText) {
