@@ -48,10 +48,10 @@ struct Block {
 // One recognised character: the chosen reading first, then the other candidates.
 using Candidates = std::vector<std::string>;
 
-// A reading of a page: the characters in list order with their candidates.
 // The code page the engines give a page's candidates in.
 int candidatesCodePage(testpages::Script script);
 
+// A reading of a page: the characters in list order with their candidates.
 struct Reading {
     std::vector<Candidates> chars;  // an empty one at the end of each line
     std::string text;
