@@ -654,16 +654,49 @@ void readLinesUnderColumnsLast(std::vector<Area>& areas, int cs) {
     auto above = [](const Area& a, const Area& under) { return a.box.bottom < under.box.top; };
     auto across = [](const Area& a, const Area& b) { return a.box.left <= b.box.right && a.box.right >= b.box.left; };
     auto column = [&](const Area& a) { return a.kind == AreaKind::Text && a.box.height() >= 6 * cs; };
+    // The foot of the text over an area, or -1.
+    auto over = [&](const Area& p) {
+        int foot = -1;
+        for (const Area& a : areas)
+            if (above(a, p) && across(a, p)) foot = std::max(foot, a.box.bottom);
+        return foot;
+    };
+    // The gap over each piece of text from the one over it, where they are
+    // about as wide as each other (paragraphs of a column), or -1.
+    auto gapOver = [&](const Area& p) {
+        const Area* a = nullptr;
+        for (const Area& q : areas)
+            if (q.kind == AreaKind::Text && above(q, p) && across(q, p) && (!a || q.box.bottom > a->box.bottom)) a = &q;
+        if (p.kind != AreaKind::Text || !a || std::min(a->box.width(), p.box.width()) * 10 < std::max(a->box.width(), p.box.width()) * 7)
+            return -1;
+        return p.box.top - a->box.bottom;
+    };
+    std::vector<int> allGaps;
+    for (const Area& a : areas)
+        if (const int g = gapOver(a); g >= 0) allGaps.push_back(g);
     for (std::size_t i = 0; i < areas.size(); ++i) {
         const Area& p = areas[i];
         // A line or two, on a page tilted up to 2 degrees.
         if (p.kind != AreaKind::Text || p.box.height() > 3 * cs + p.box.width() / 28) continue;
-        // Under columns: it reaches under two columns side by side above it.
+        // Under columns: it reaches under two columns side by side above it,
+        // or under the left one only where nothing stands beside it (the
+        // column to the right ends higher up) and it is set off from the
+        // text over it by more than paragraphs are (the last lines of a
+        // column longer than the one beside it are not).
+        const bool beside = std::any_of(areas.begin(), areas.end(), [&](const Area& a) {
+            return &a != &p && !across(a, p) && a.box.top <= p.box.bottom && a.box.bottom >= p.box.top;
+        });
+        // The usual gap between paragraphs: that over the other pieces.
+        std::vector<int> gaps = allGaps;
+        if (const auto own = std::find(gaps.begin(), gaps.end(), gapOver(p)); own != gaps.end()) gaps.erase(own);
+        const int paragraphs = gaps.empty() ? 0 : ocrkit::median(gaps);
+        const int foot = over(p);
+        const bool apart = !beside && foot >= 0 && p.box.top - foot >= std::max(3 * cs, 2 * paragraphs);
         bool under = false;
         for (std::size_t a = 0; a < areas.size() && !under; ++a)
             for (std::size_t b = 0; b < areas.size() && !under; ++b)
                 under = areas[a].box.right < areas[b].box.left && column(areas[a]) && column(areas[b]) &&
-                        above(areas[a], p) && above(areas[b], p) && across(areas[a], p) && across(areas[b], p);
+                        above(areas[a], p) && above(areas[b], p) && across(areas[a], p) && (apart || across(areas[b], p));
         if (!under) continue;
         std::size_t last = i;
         for (std::size_t k = i + 1; k < areas.size(); ++k)
@@ -751,8 +784,10 @@ PageLayout analysePage(const PlaneView& view, const Box& region, const LayoutOpt
                 }
             }
     }
+    // A picture's box on a tilted page already reaches past its corners;
+    // turned straight it would reach further, into the gutters beside it.
     for (Item& s : specials)
-        if (s.kind == ItemKind::Picture) s.straight = turn.box(s.page);
+        if (s.kind == ItemKind::Picture) s.straight = straightInk(view, s.page, turn);
     std::vector<Item> items = specials;
     for (std::size_t i = 0; i < comps.size(); ++i) {
         const Component& c = comps[i];

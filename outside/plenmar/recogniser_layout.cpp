@@ -693,9 +693,9 @@ void tablesBeforeTextBeside(std::vector<Piece>& pieces, int cs) {
 // on its own height or lower (more footnotes, a page number; a paragraph
 // beside it is a column going on), and is set off from the text above it in
 // its column by twice the usual gap between paragraphs and at least one and
-// a half lines (or follows such a piece): the last paragraph of a column
-// longer than the one beside it is no footnote. It goes after the last
-// piece that ends above it.
+// a half lines, or by a rule over its first line (or follows such a piece):
+// the last paragraph of a column longer than the one beside it is no
+// footnote. It goes after the last piece that ends above it.
 void footAfterColumns(std::vector<Piece>& pieces, int line) {
     const std::size_t n = pieces.size();
     std::vector<Box> boxes(n);
@@ -742,7 +742,11 @@ void footAfterColumns(std::vector<Piece>& pieces, int line) {
         // a page number under it is.
         const std::size_t a = static_cast<std::size_t>(above[i]);
         const bool underPicture = pieces[a].kind == AreaKind::Picture && 2 * p.width() >= boxes[a].width();
-        foot[i] = foot[a] || (p.top - boxes[a].bottom >= apart && !underPicture);
+        // A rule over its first line (a footnote's) sets it off, however
+        // close it comes to the column.
+        const std::vector<Box>& lines = pieces[i].lines;
+        const bool ruleOver = lines.size() >= 2 && 2 * lines[0].height() <= line && lines[0].width() >= 4 * line;
+        foot[i] = foot[a] || ((p.top - boxes[a].bottom >= apart || ruleOver) && !underPicture);
     }
     // Each goes after a piece that stays where it is.
     for (std::size_t i = 0; i < n; ++i) {

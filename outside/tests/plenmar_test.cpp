@@ -854,6 +854,41 @@ TEST(Plenmar, PicturesOfTwoColumnsThatTouchLeaveTheTextBesideThemWhole) {
     for (const ::plenmar::Area& a : found.areas)
         EXPECT_FALSE(a.kind == ::plenmar::AreaKind::Picture && a.box.left < 950 && a.box.right > 1000)
             << "one picture over both columns: " << a.box.left << "," << a.box.top << " " << a.box.right << "," << a.box.bottom;
+
+    // A page tilted by 1.5 degrees, each column's picture as wide as the
+    // column, a gutter of one and a half characters between them. The boxes
+    // of the tilted pictures reach past their corners; turned straight they
+    // must not close the gutter.
+    const int th = 1700;
+    std::vector<std::uint8_t> tilted(static_cast<std::size_t>(w / 8) * th, 0);
+    const double slope = std::tan(1.5 * std::acos(-1.0) / 180.0);
+    auto put = [&](int x, int y, int side) {
+        for (int dy = 0; dy < side; ++dy)
+            for (int dx = 0; dx < side; ++dx) {
+                const int px = static_cast<int>(std::lround(x + dx - (y + dy) * slope));
+                const int py = static_cast<int>(std::lround(y + dy + (x + dx) * slope));
+                tilted[static_cast<std::size_t>(py) * (w / 8) + static_cast<std::size_t>(px / 8)] |= static_cast<std::uint8_t>(0x80 >> (px % 8));
+            }
+    };
+    for (int col = 0; col < 2; ++col) {
+        const int left = 100 + col * 886, picture = 700 - col * 200;
+        for (int y = 100; y + 24 <= 1500; y += 48) {
+            if (y + 24 >= picture && y <= picture + 400) continue;
+            for (int x = left; x + 24 <= left + 850; x += 32) put(x, y, 24);
+        }
+        for (int y = picture; y < picture + 400; y += 2)
+            for (int x = left; x < left + 850; x += 2) put(x, y, 2);
+    }
+    const ::plenmar::PageLayout leaning = ::plenmar::analysePage(::ocrkit::PlaneView(tilted.data(), w, th),
+                                                                 ::ocrkit::Box{0, 0, w - 1, th - 1}, ::plenmar::LayoutOptions{});
+    int leftColumn = 0, rightColumn = 0;
+    for (const ::plenmar::Area& a : leaning.areas) {
+        if (a.kind != ::plenmar::AreaKind::Text) continue;
+        (a.box.left < 500 ? leftColumn : rightColumn) += 1;
+        EXPECT_LT(a.box.width(), 950) << "text across the gutter: " << a.box.left << "," << a.box.top << " " << a.box.right << "," << a.box.bottom;
+    }
+    EXPECT_GE(leftColumn, 1);
+    EXPECT_GE(rightColumn, 1);
 }
 
 TEST(Plenmar, HeadingsAndATablesHeadRowAreReadWholeAndInPlace) {
@@ -951,6 +986,25 @@ TEST(Plenmar, FootnotesUnderTheColumnsComeAfterThem) {
                                         {{1000, 100, 1900, 900}, ::plenmar::AreaKind::Text}};
     ::plenmar::readLinesUnderColumnsLast(tilted, 40);
     EXPECT_EQ(tilted.back().box.top, 1000) << "the tilted footnotes are read before the right column";
+
+    // A footnote too short to reach under the right column, which ends
+    // higher up, far below the left one; and a last paragraph of the left
+    // column at the gap between paragraphs, which stays in it.
+    const ::plenmar::Area first{{100, 100, 900, 360}, ::plenmar::AreaKind::Text}, second{{100, 400, 900, 640}, ::plenmar::AreaKind::Text},
+        third{{100, 680, 900, 900}, ::plenmar::AreaKind::Text}, shortRight{{1000, 100, 1900, 700}, ::plenmar::AreaKind::Text};
+    std::vector<::plenmar::Area> footOfLeft{first, second, third, {{100, 1050, 700, 1100}, ::plenmar::AreaKind::Text}, shortRight};
+    ::plenmar::readLinesUnderColumnsLast(footOfLeft, 40);
+    EXPECT_EQ(footOfLeft.back().box.top, 1050) << "the footnote under the left column is read before the right column";
+    std::vector<::plenmar::Area> lastParagraph{first, second, third, {{100, 960, 900, 1040}, ::plenmar::AreaKind::Text}, shortRight};
+    ::plenmar::readLinesUnderColumnsLast(lastParagraph, 40);
+    EXPECT_EQ(lastParagraph.back().box.left, 1000) << "the left column's last paragraph is read after the right column";
+
+    // A footnote under a short rule, set closer to the left column than
+    // paragraphs are apart, the right column ending higher up.
+    auto ruled = textBlock(100, 900, 712, 780);
+    ruled.lines = {{100, 712, 500, 720}, {100, 730, 900, 770}};
+    const auto ruledAreas = ::plenmar::joinRecogniserLayout({left, textBlock(100, 900, 440, 690), ruled, right, textBlock(1000, 1900, 440, 580)}, own, plane);
+    EXPECT_GT(readingIndexAt(ruledAreas, 500, 750), readingIndexAt(ruledAreas, 1400, 460)) << "the footnote under a rule is read before the right column";
 }
 
 TEST(Plenmar, AHalftonePictureIsCutOutOfTheOwnAreasWhereTheRecognisersCutsAreGivenUp) {
