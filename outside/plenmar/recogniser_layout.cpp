@@ -1203,13 +1203,17 @@ std::vector<LayoutBlock> tablesWithTheirColumns(std::vector<LayoutBlock> blocks,
 // piece of ink): the block and the rules it meets, at least two each way and
 // none much longer than the block, are a ruled table, whose grid the form
 // library then looks for (and which is read as text, its rules taken out,
-// where none is found).
+// where none is found). So is a block the recogniser took for text inside a
+// grid of its rules (a light frame whose ink the page's plane kept too
+// little of for a frame here): three rules each way at least, each along
+// nearly all of it, one each way running through it.
 void addRecognisersRuledTables(const std::vector<LayoutBlock>& blocks, int cs, std::vector<Box>& tables) {
     for (const LayoutBlock& t : blocks) {
-        if (t.kind != BlockKind::Table) continue;
+        if (t.kind != BlockKind::Table && t.kind != BlockKind::Text) continue;
+        const bool text = t.kind == BlockKind::Text;
         const Box near{t.box.left - cs, t.box.top - cs, t.box.right + cs, t.box.bottom + cs};
         Box frame = t.box;
-        int across = 0, down = 0;
+        int across = 0, down = 0, acrossThrough = 0, downThrough = 0;
         for (const LayoutBlock& r : blocks) {
             if (r.kind != BlockKind::Rule || !r.box.intersects(near)) continue;
             const bool level = r.box.width() >= r.box.height();
@@ -1218,11 +1222,15 @@ void addRecognisersRuledTables(const std::vector<LayoutBlock>& blocks, int cs, s
             if (std::max(r.box.width(), r.box.height()) < 3 * cs) continue;
             if ((level ? r.box.width() : r.box.height()) * 2 > 3 * (level ? t.box.width() : t.box.height()) + 4 * cs)
                 continue;
+            if (text && (level ? r.box.width() * 5 < t.box.width() * 4 : r.box.height() * 5 < t.box.height() * 4)) continue;
             ++(level ? across : down);
+            if (level && r.box.top > t.box.top + cs && r.box.bottom < t.box.bottom - cs) ++acrossThrough;
+            if (!level && r.box.left > t.box.left + cs && r.box.right < t.box.right - cs) ++downThrough;
             frame.add(r.box);
         }
         const bool known = std::any_of(tables.begin(), tables.end(), [&](const Box& k) { return centreIn(frame, k) || centreIn(k, frame); });
-        if (across >= 2 && down >= 2 && !known) tables.push_back(frame);
+        const bool grid = text ? across >= 3 && down >= 3 && acrossThrough >= 1 && downThrough >= 1 : across >= 2 && down >= 2;
+        if (grid && !known) tables.push_back(frame);
     }
 }
 

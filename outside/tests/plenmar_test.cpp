@@ -1301,6 +1301,26 @@ TEST(Plenmar, TablesAndPicturesAreTheirOwnAreas) {
     for (const ::plenmar::Area& a : grown)
         EXPECT_TRUE(a.kind == ::plenmar::AreaKind::Table ? a.box.bottom >= 1331 : a.box.bottom < 640 || a.box.top > 1337)
             << a.box.left << "," << a.box.top << " " << a.box.right << "," << a.box.bottom;
+    // A light grid the page's plane kept too little of for a frame (found
+    // here as a picture), whose rows the recogniser took for a block of
+    // text inside its rules: a table. A block of text in a box, no rule
+    // through it, stays text.
+    ::plenmar::PageLayout light = ownText(::ocrkit::Box{100, 100, 1500, 300}, 40);
+    light.areas.push_back({::ocrkit::Box{100, 400, 1080, 1000}, ::plenmar::AreaKind::Picture});
+    std::vector<::ocrkit::LayoutBlock> grid{textBlock(100, 1500, 100, 300), textBlock(120, 1060, 420, 980)};
+    for (int y = 400; y <= 1000; y += 100) grid.push_back({::ocrkit::Box{100, y, 1080, y + 6}, ::ocrkit::BlockKind::Rule, {}});
+    for (int x = 100; x <= 1080; x += 245) grid.push_back({::ocrkit::Box{x, 400, x + 6, 1006}, ::ocrkit::BlockKind::Rule, {}});
+    const auto gridAreas = ::plenmar::joinRecogniserLayout(grid, light, ::ocrkit::PlaneView(white.data(), 2000, 1500));
+    EXPECT_EQ(std::count_if(gridAreas.begin(), gridAreas.end(), [](const ::plenmar::Area& a) {
+                  return a.kind == ::plenmar::AreaKind::Table && a.box.left <= 100 && a.box.bottom >= 1000;
+              }), 1);
+    std::vector<::ocrkit::LayoutBlock> boxed{textBlock(120, 1060, 420, 980)};
+    for (const ::ocrkit::Box& r : {::ocrkit::Box{100, 400, 1080, 406}, ::ocrkit::Box{100, 1000, 1080, 1006}, ::ocrkit::Box{100, 400, 106, 1006},
+                                   ::ocrkit::Box{1074, 400, 1080, 1006}})
+        boxed.push_back({r, ::ocrkit::BlockKind::Rule, {}});
+    for (const ::plenmar::Area& a : ::plenmar::joinRecogniserLayout(boxed, ownText(::ocrkit::Box{100, 400, 1080, 1006}, 40), ::ocrkit::PlaneView(white.data(), 2000, 1500)))
+        EXPECT_NE(a.kind, ::plenmar::AreaKind::Table) << "a box around a paragraph is no table";
+
     // The part below the break, found here as a table of its own, is read
     // once, with the table.
     own.areas.push_back({::ocrkit::Box{100, 1120, 1080, 1335}, ::plenmar::AreaKind::Table});
