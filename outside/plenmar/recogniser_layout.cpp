@@ -128,15 +128,28 @@ void cutOverlappingRuns(std::vector<std::pair<std::size_t, Piece>>& runs) {
 // whose boxes overlap the run before: each run read on its own reads again
 // the part of the line before that reaches into its box. A text area that
 // overlaps the one read before it and lies under it in the same column
-// (about as wide, over the same stretch) is read with it.
+// (about as wide, over the same stretch) is read with it; so is one of a
+// paragraph's short last line and the paragraph after it, where the box of
+// both meets no text beside the narrower (a heading over two columns and
+// the left one stay apart).
 void joinRunsOfOneColumn(std::vector<Area>& areas) {
     for (std::size_t k = 1; k < areas.size();) {
         Area& a = areas[k - 1];
         const Area& b = areas[k];
         const int across = std::min(a.box.right, b.box.right) - std::max(a.box.left, b.box.left) + 1;
         const int narrower = std::min(a.box.width(), b.box.width()), wider = std::max(a.box.width(), b.box.width());
+        auto besideMet = [&] {
+            Box both = a.box;
+            both.add(b.box);
+            const Box& narrow = a.box.width() < b.box.width() ? a.box : b.box;
+            for (std::size_t i = 0; i < areas.size(); ++i)
+                if (i != k && i != k - 1 && isText(areas[i].kind) && areas[i].box.intersects(both) &&
+                    (areas[i].box.right < narrow.left || areas[i].box.left > narrow.right))
+                    return true;
+            return false;
+        };
         if (a.kind == AreaKind::Text && b.kind == AreaKind::Text && a.box.intersects(b.box) && b.box.top >= a.box.top &&
-            across * 10 >= narrower * 9 && narrower * 5 >= wider * 4) {
+            across * 10 >= narrower * 9 && (narrower * 5 >= wider * 4 || !besideMet())) {
             a.box.add(b.box);
             areas.erase(areas.begin() + static_cast<long>(k));
             continue;

@@ -602,6 +602,19 @@ TEST(Plenmar, TiltedColumnsWithAGutterNarrowerThanTheirDriftGiveAreasApart) {
         for (const ::ocrkit::Box& l : block->lines)
             EXPECT_TRUE(std::any_of(paragraphs.begin(), paragraphs.end(), [&](const ::plenmar::Area& a) { return a.box.contains(l); }))
                 << "line at " << l.left << "," << l.top << " is cut";
+
+    // The recogniser gave each line of the paragraphs a block of its own;
+    // the short last line of one reaches into the box of the next
+    // paragraph's first line, whose left end lies lower.
+    const std::vector<::ocrkit::Box> lines{{201, 748, 2176, 834}, {203, 835, 928, 887}, {205, 860, 2171, 946}, {207, 953, 954, 1001}};
+    std::vector<::ocrkit::LayoutBlock> oneEach;
+    for (const ::ocrkit::Box& l : lines) oneEach.push_back({l, ::ocrkit::BlockKind::Text, {l}});
+    const auto each = ::plenmar::joinRecogniserLayout(oneEach, ownText(::ocrkit::Box{201, 748, 2176, 1001}, 23), tilted);
+    for (std::size_t i = 0; i < each.size(); ++i)
+        for (std::size_t j = i + 1; j < each.size(); ++j) EXPECT_FALSE(each[i].box.intersects(each[j].box)) << "areas " << i << " and " << j << " overlap";
+    for (const ::ocrkit::Box& l : lines)
+        EXPECT_TRUE(std::any_of(each.begin(), each.end(), [&](const ::plenmar::Area& a) { return a.box.contains(l); }))
+            << "line at " << l.left << "," << l.top << " is cut";
 }
 
 TEST(Plenmar, ALineReachingTheRuleBetweenTheColumnsIsNotJoinedToTheLineBeside) {
