@@ -1630,9 +1630,13 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& recognise
         // which the analysis here took into the text around the picture).
         if (picture && (!holdsCharacters(plane, b.box, cs) || !inOwnText(b.box) || inOwnPicture(b.box))) {
             // Text the analysis here finds in it is read: its areas come
-            // first, and the picture keeps what they leave of it.
+            // first, and the picture keeps what they leave of it. An area
+            // whose part in the picture is rows of a halftone is none (the
+            // dots of a blurred one, which the analysis here took into the
+            // text with the caption under them).
             for (const Area* t : ownText)
-                if (mostlyIn(t->box, b.box) && !inTable(t->box) && holdsCharacters(plane, t->box, cs))
+                if (mostlyIn(t->box, b.box) && !inTable(t->box) && holdsCharacters(plane, t->box, cs) &&
+                    !halftoneRow(plane, common(t->box, b.box), line))
                     pieces.push_back({t->kind, {t->box}});
             // The blobs found here that it meets give its whole extent, as
             // long as that takes in no line the recogniser read beside it:

@@ -716,6 +716,18 @@ TEST(Plenmar, AHalftonePictureAmongTextIsNotReadAsText) {
     };
     EXPECT_FALSE(textAt(450, 300)) << "rows of the halftone are read as text";
     EXPECT_TRUE(textAt(600, 720)) << "the line under the picture is lost";
+    // A blurred halftone whose dots ran into marks of a character's size;
+    // the analysis here took its lower rows into a text area with the
+    // caption under it, which the recogniser reads in a block of its own.
+    std::vector<std::uint8_t> blurred(static_cast<std::size_t>(1200 / 8) * 1000, 0);
+    markBox(blurred, 1200, ::ocrkit::Box{200, 200, 700, 600}, 20, 24);
+    markBox(blurred, 1200, ::ocrkit::Box{200, 620, 600, 640}, 16, 22);
+    const ::plenmar::PageLayout intoCaption = ownText(::ocrkit::Box{200, 450, 700, 660}, 40);
+    const auto captionAreas = ::plenmar::joinRecogniserLayout({picture, textBlock(200, 600, 612, 660)}, intoCaption,
+                                                              ::ocrkit::PlaneView(blurred.data(), 1200, 1000));
+    EXPECT_FALSE(std::any_of(captionAreas.begin(), captionAreas.end(), [](const ::plenmar::Area& a) {
+        return a.kind == ::plenmar::AreaKind::Text && a.box.top <= 520 && 520 <= a.box.bottom && a.box.left <= 450 && 450 <= a.box.right;
+    })) << "the halftone's lower rows are read with the caption";
     // A caption in small print right under the picture, taken by the
     // recogniser as the first line of the paragraph below: its letters,
     // broken into strokes, are far smaller than the page's lines, yet no
