@@ -784,10 +784,8 @@ PageLayout analysePage(const PlaneView& view, const Box& region, const LayoutOpt
                 }
             }
     }
-    // A picture's box on a tilted page already reaches past its corners;
-    // turned straight it would reach further, into the gutters beside it.
     for (Item& s : specials)
-        if (s.kind == ItemKind::Picture) s.straight = straightInk(view, s.page, turn);
+        if (s.kind == ItemKind::Picture) s.straight = turn.box(s.page);
     std::vector<Item> items = specials;
     for (std::size_t i = 0; i < comps.size(); ++i) {
         const Component& c = comps[i];
