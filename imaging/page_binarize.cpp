@@ -462,8 +462,7 @@ int CPageImage::HistogramThreshold(const DWORD hist[256]) {
     // A level at the top holding more than the trimmed share on its own is
     // kept, as it is at the foot: the white paper of a clean scan, where it
     // all lies at 255, would otherwise be left out of the light class.
-    if (high == 255 && hist[255] > c) return BetweenClassThreshold(hist, low, 255);
-    return BetweenClassThreshold(hist, low, high - 1);
+    return BetweenClassThreshold(hist, low, high == 255 && hist[255] > c ? 255 : high - 1);
 }
 
 int CPageImage::Binarize() {
