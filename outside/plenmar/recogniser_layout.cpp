@@ -399,9 +399,13 @@ std::vector<std::pair<int, int>> whiteRuns(const std::vector<int>& ink) {
 // a line wide at least and twice as wide as any other (the rest are gaps
 // between words), with the text of a column on either side of it, more
 // than two lines wide; and white that goes on from it up or down the page
-// over four lines, with three lines of text on either side. The cells of
-// a table's row stand as far apart as the columns. Empty where there is
-// none.
+// over four lines, with three lines of text on either side, and that the
+// text does not close the other way: where three lines or more stand over
+// (or under) the gap with ink in its middle each, and no ink between them
+// there (as a rule down the gutter would leave), the gap is the white of
+// punctuation in a column of ideographs, which stand in a grid, so that
+// such white may line up down a few lines. The cells of a table's row
+// stand as far apart as the columns. Empty where there is none.
 Box gutterAcross(const ocrkit::PlaneView& plane, const Box& l, int line) {
     const Box box = plane.clip(l);
     if (box.empty() || box.width() < 5 * line) return Box{};
@@ -416,9 +420,24 @@ Box gutterAcross(const ocrkit::PlaneView& plane, const Box& l, int line) {
     // White on from the gap up or down the page, half a line wide and a
     // third of a line of it beside the gap at least (the page may be
     // tilted), with the ink of the columns either side.
+    const int quarter = gap.width() / 4;
+    const Box middle{gap.left + quarter, gap.top, gap.right - quarter, gap.bottom};
+    bool whiteGoesOn = false;
     for (const int top : {box.top - 4 * line, box.bottom + 1}) {
         const Box band = plane.clip(Box{box.left, top, box.right, top + 4 * line - 1});
         if (band.height() < 4 * line) continue;
+        std::vector<std::pair<int, int>> rows = ocrkit::findBands(ocrkit::rowProfile(plane, band), std::max(line / 4, 1));
+        std::erase_if(rows, [&](const auto& r) { return 2 * (r.second - r.first + 1) < line; });
+        // Ink in the middle of the gap on each line, and none between the
+        // lines (where a rule down the gutter goes on).
+        bool closed = rows.size() >= 3;
+        for (std::size_t k = 0; k < rows.size() && closed; ++k) {
+            const int top = band.top + rows[k].first, bottom = band.top + rows[k].second;
+            closed = blackPixels(plane, Box{middle.left, top, middle.right, bottom}) > 0 &&
+                     (k == 0 || blackPixels(plane, Box{middle.left, band.top + rows[k - 1].second + 1, middle.right, top - 1}) == 0);
+        }
+        if (closed) return Box{};
+        if (whiteGoesOn) continue;
         const std::vector<int> ink = ocrkit::columnProfile(plane, band);
         for (const auto& [from, to] : whiteRuns(ink)) {
             const int left = band.left + from, right = band.left + to;
@@ -426,10 +445,10 @@ Box gutterAcross(const ocrkit::PlaneView& plane, const Box& l, int line) {
             auto lines = [&](int l, int r) {
                 return r < l ? std::size_t{0} : ocrkit::findBands(ocrkit::rowProfile(plane, Box{l, band.top, r, band.bottom}), std::max(line / 4, 1)).size();
             };
-            if (lines(band.left, left - 1) >= 3 && lines(right + 1, band.right) >= 3) return gap;
+            if (lines(band.left, left - 1) >= 3 && lines(right + 1, band.right) >= 3) whiteGoesOn = true;
         }
     }
-    return Box{};
+    return whiteGoesOn ? gap : Box{};
 }
 
 // The gap in a line of text of height `line` where a rule down the page

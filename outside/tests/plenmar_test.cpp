@@ -400,6 +400,37 @@ TEST(Plenmar, LinesRunAcrossTheColumnsAreCutAndThePictureBesideThemKept) {
     for (int y = 700; y + 40 <= 1000; y += 60)
         EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const ::plenmar::Area& a) { return a.box.contains(::ocrkit::Box{100, y, 1900, y + 40}); }))
             << "the row at " << y << " is cut";
+    // Four columns of ideographs in a grid on a page tilted a little, four
+    // lines of the third with a comma at the same place: the comma's white
+    // lines up down them as a gutter would, but the three lines over them
+    // hold characters there. Each column is read whole, in turn.
+    std::vector<std::uint8_t> grid(2000 / 8 * 1400, 0);
+    ::plenmar::PageLayout fourColumns = ownText(::ocrkit::Box{100, 100, 510, 1000}, 30);
+    for (const int left : {540, 980, 1420}) fourColumns.areas.push_back({::ocrkit::Box{left, 100, left + 410, 1000}, ::plenmar::AreaKind::Text});
+    std::vector<::ocrkit::LayoutBlock> columns;
+    for (const int left : {100, 540, 980, 1420}) {
+        ::ocrkit::LayoutBlock column{::ocrkit::Box{left, 100, left + 410, 1000}, ::ocrkit::BlockKind::Text, {}};
+        for (int y = 100, k = 0; y + 26 <= 1000; y += 36, ++k) {
+            const bool comma = left == 980 && k >= 10 && k <= 13;
+            const int n = k % 6 == 3 ? 7 : 13;  // paragraphs' last lines short
+            for (int j = 0, x = left + k; j < n; ++j, x += 30)
+                if (comma && j == 6)
+                    markBox(grid, 2000, ::ocrkit::Box{x, y + 20, x + 1, y + 21}, 6, 6);
+                else
+                    markBox(grid, 2000, ::ocrkit::Box{x, y, x + 1, y + 1}, 26, 26);
+            column.lines.push_back(::ocrkit::Box{left + k, y, left - 4 + k + n * 30, y + 26});
+        }
+        columns.push_back(column);
+    }
+    const auto read = ::plenmar::joinRecogniserLayout(columns, fourColumns, ::ocrkit::PlaneView(grid.data(), 2000, 1400));
+    last = -1;
+    for (const ::ocrkit::LayoutBlock& column : columns)
+        for (const ::ocrkit::Box& l : column.lines) {
+            const auto at = std::find_if(read.begin(), read.end(), [&](const ::plenmar::Area& a) { return a.box.contains(l); });
+            ASSERT_NE(at, read.end()) << "the line at " << l.left << "," << l.top << " is cut";
+            EXPECT_GE(at - read.begin(), last) << "the line at " << l.left << "," << l.top << " is out of order";
+            last = static_cast<int>(at - read.begin());
+        }
 }
 
 TEST(Plenmar, ColumnsTheAnalysisHereMissedAreNotReadAcross) {
