@@ -1005,13 +1005,16 @@ void columnsBesideRulesInTurn(std::vector<Piece>& pieces, const std::vector<Box>
 
 // A column of horizontal text is read to its foot before the column to its
 // right: a piece of text that the recogniser's order puts after a piece
-// wholly to its right, and which begins beside that piece's column (above
-// the foot of the text to the right of it), goes before it, unless
+// wholly to its right that begins above its foot (beside it or higher up),
+// and which begins beside that piece's column (above the foot of the text
+// to its right that begins above it, or of the paragraphs that follow that
+// text beside it: the column beside it may part between paragraphs level
+// with its top), goes before it, unless
 // something reaches across the gutter between them (a heading or picture
-// over both columns begins a new stretch of columns). Lines under all the
-// columns (footnotes) begin below the foot of the text beside them that
-// begins above them (a page number lower still is no column), and stay
-// where they are.
+// over both columns begins a new stretch of columns).
+// Lines under all the columns (footnotes) begin below the foot of the text
+// beside them that begins above them (a page number lower still is no
+// column), and stay where they are.
 void leftColumnsFirst(std::vector<Piece>& pieces) {
     for (std::size_t j = 1; j < pieces.size(); ++j) {
         if (pieces[j].kind != AreaKind::Text) continue;
@@ -1019,9 +1022,24 @@ void leftColumnsFirst(std::vector<Piece>& pieces) {
         int foot = -1;  // the foot of the text to the right of q
         for (const Piece& r : pieces)
             if (r.kind == AreaKind::Text && r.box().left > q.right && r.box().top < q.top) foot = std::max(foot, r.box().bottom);
+        // That text goes on beside q after a gap between paragraphs (less
+        // than two of its lines) level with q's top; where none begins above
+        // q, text that begins so close under q's top stands beside it.
+        if (foot < 0) foot = q.top;
+        for (bool grown = true; grown;) {
+            grown = false;
+            for (const Piece& r : pieces) {
+                const Box b = r.box();
+                if (r.kind != AreaKind::Text || r.lines.empty() || b.left <= q.right || b.top >= q.bottom || b.bottom <= foot ||
+                    b.top - foot > 2 * r.lines.front().height())
+                    continue;
+                foot = b.bottom;
+                grown = true;
+            }
+        }
         for (std::size_t i = 0; i < j; ++i) {
             const Box p = pieces[i].box();
-            if (pieces[i].kind != AreaKind::Text || p.left <= q.right || p.top >= q.top || q.top >= foot) continue;
+            if (pieces[i].kind != AreaKind::Text || p.left <= q.right || p.top >= q.bottom || q.top >= foot) continue;
             const bool across = std::any_of(pieces.begin(), pieces.end(), [&](const Piece& w) {
                 const Box b = w.box();
                 return b.left <= q.right && b.right >= p.left && b.bottom > p.top && b.top < q.top;

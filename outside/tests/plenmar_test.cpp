@@ -157,6 +157,25 @@ TEST(Plenmar, ColumnsLeftToRightAndVerticalTextRightToLeft) {
         EXPECT_LT(own.areas[0].box.right, 720);
         EXPECT_GT(own.areas[1].box.left, 720);
     }
+    // The recogniser gives the first line of the right column (a little
+    // lower than the left column's first), the first paragraph of each
+    // column, then the rest of each: the left column's second paragraph
+    // begins beside the gap between the right column's first two. The left
+    // column is read to its foot first.
+    {
+        std::vector<std::uint8_t> white(1600 / 8 * 1400, 0);
+        ::plenmar::PageLayout own = ownText(::ocrkit::Box{100, 100, 700, 1300}, 30);
+        own.areas.push_back({::ocrkit::Box{800, 130, 1400, 1300}, ::plenmar::AreaKind::Text});
+        const auto areas = ::plenmar::joinRecogniserLayout({textBlock(800, 1400, 130, 170), textBlock(100, 700, 100, 640), textBlock(800, 1400, 190, 660),
+                                                            textBlock(100, 700, 700, 1300), textBlock(800, 1400, 730, 1300)},
+                                                           own, ::ocrkit::PlaneView(white.data(), 1600, 1400));
+        int last = -1;
+        for (auto [x, y] : {std::pair{400, 120}, {400, 720}, {400, 1240}, {1100, 150}, {1100, 210}, {1100, 750}}) {
+            const int at = readingIndexAt(areas, x, y);
+            EXPECT_GE(at, last) << "the line at " << x << "," << y << " is out of order";
+            last = std::max(at, last);
+        }
+    }
     // Two columns of vertical text side by side, far apart: the right one first.
     Page right = verticalPage(simplifiedText(23, 1), 700, 1400, Style{});
     Page left = verticalPage(simplifiedText(24, 1), 700, 1400, Style{});
