@@ -432,9 +432,9 @@ Box gutterAcross(const ocrkit::PlaneView& plane, const Box& l, int line) {
         // lines (where a rule down the gutter goes on).
         bool closed = rows.size() >= 3;
         for (std::size_t k = 0; k < rows.size() && closed; ++k) {
-            const int top = band.top + rows[k].first, bottom = band.top + rows[k].second;
-            closed = blackPixels(plane, Box{middle.left, top, middle.right, bottom}) > 0 &&
-                     (k == 0 || blackPixels(plane, Box{middle.left, band.top + rows[k - 1].second + 1, middle.right, top - 1}) == 0);
+            const int rowTop = band.top + rows[k].first, rowBottom = band.top + rows[k].second;
+            closed = blackPixels(plane, Box{middle.left, rowTop, middle.right, rowBottom}) > 0 &&
+                     (k == 0 || blackPixels(plane, Box{middle.left, band.top + rows[k - 1].second + 1, middle.right, rowTop - 1}) == 0);
         }
         if (closed) return Box{};
         if (whiteGoesOn) continue;
@@ -1009,12 +1009,11 @@ void columnsBesideRulesInTurn(std::vector<Piece>& pieces, const std::vector<Box>
 // and which begins beside that piece's column (above the foot of the text
 // to its right that begins above it, or of the paragraphs that follow that
 // text beside it: the column beside it may part between paragraphs level
-// with its top), goes before it, unless
-// something reaches across the gutter between them (a heading or picture
-// over both columns begins a new stretch of columns).
-// Lines under all the columns (footnotes) begin below the foot of the text
-// beside them that begins above them (a page number lower still is no
-// column), and stay where they are.
+// with its top), goes before it, unless something reaches across the
+// gutter between them (a heading or picture over both columns begins a new
+// stretch of columns). Lines under all the columns (footnotes) begin below
+// the foot of the text beside them that begins above them (a page number
+// lower still is no column), and stay where they are.
 void leftColumnsFirst(std::vector<Piece>& pieces) {
     for (std::size_t j = 1; j < pieces.size(); ++j) {
         if (pieces[j].kind != AreaKind::Text) continue;
