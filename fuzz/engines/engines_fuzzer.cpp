@@ -138,7 +138,7 @@ void recogniserBlocks(const std::uint8_t* data, std::size_t size, const std::vec
     // So too with a band of a text area found here taken for a halftone (a
     // picture from its left edge to its right), and with a table of the
     // recogniser's cut out of a text area found here (an area of text that
-    // takes in the table's lines).
+    // takes in the table's lines, as far as the recogniser found them).
     auto recognisersTable = [&](const plenmar::Area& a) {
         return std::any_of(blocks.begin(), blocks.end(), [&](const ocrkit::LayoutBlock& b) {
             if (b.kind != ocrkit::BlockKind::Table || b.lines.empty()) return false;
@@ -151,7 +151,7 @@ void recogniserBlocks(const std::uint8_t* data, std::size_t size, const std::vec
         for (const plenmar::Area& o : own.areas) {
             const bool band = a.box.left == o.box.left && a.box.right == o.box.right && o.box.contains(a.box);
             if (same(a, o) || (o.kind == plenmar::AreaKind::Text && band && a.kind != plenmar::AreaKind::Vertical) ||
-                (o.kind == plenmar::AreaKind::Text && a.kind == plenmar::AreaKind::Text && o.box.contains(a.box) && recognisersTable(a)))
+                (o.kind == plenmar::AreaKind::Text && a.kind == plenmar::AreaKind::Text && o.box.intersects(a.box) && recognisersTable(a)))
                 return true;
         }
         return a.kind == plenmar::AreaKind::Picture && recognisersPicture(a);

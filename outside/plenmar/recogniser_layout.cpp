@@ -1359,9 +1359,12 @@ std::vector<Box> picturesAroundText(const Box& block, const PageLayout& own, con
 // lines of stray characters): a text area keeps what lies above and below
 // such a picture, with the picture between them. So too for the recogniser's
 // tables across them (`rows`), read as areas of text of their own, row by
-// row, in their place.
+// row, in their place. What is left above or below a cut is dropped where
+// it is no half a line high (`line`, the recogniser's line, as the size of a
+// character found here may be that of a picture on a page of few lines).
 std::vector<Area> ownAreasWithoutPictures(const PageLayout& own, const std::vector<Box>& pictures,
-                                          const ocrkit::PlaneView& plane, int cs, const std::vector<Box>& rows = {}) {
+                                          const ocrkit::PlaneView& plane, int cs, int line, const std::vector<Box>& rows = {}) {
+    const int sliver = std::min(cs, line) / 2;
     std::vector<Area> out;
     std::vector<Box> cuts = pictures;
     cuts.insert(cuts.end(), rows.begin(), rows.end());
@@ -1386,10 +1389,10 @@ std::vector<Area> ownAreasWithoutPictures(const PageLayout& own, const std::vect
                     next.push_back(t);
                     continue;
                 }
-                if (c.top - t.box.top > cs / 2) next.push_back({Box{t.box.left, t.box.top, t.box.right, c.top - 1}, AreaKind::Text});
+                if (c.top - t.box.top > sliver) next.push_back({Box{t.box.left, t.box.top, t.box.right, c.top - 1}, AreaKind::Text});
                 if (!placed[k]) next.push_back({cuts[k], picture ? AreaKind::Picture : AreaKind::Text});
                 placed[k] = 1;
-                if (t.box.bottom - c.bottom > cs / 2) next.push_back({Box{t.box.left, c.bottom + 1, t.box.right, t.box.bottom}, AreaKind::Text});
+                if (t.box.bottom - c.bottom > sliver) next.push_back({Box{t.box.left, c.bottom + 1, t.box.right, t.box.bottom}, AreaKind::Text});
             }
             parts = std::move(next);
         }
@@ -1479,7 +1482,7 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& recognise
     long long upright = 0, level = 0;
     for (const Box& l : textLines) (l.height() > 2 * l.width() ? upright : level) += areaOf(l);
     if (ownVertical.empty() && !ownText.empty() && upright > level)
-        return ownAreasWithoutPictures(own, pictures, plane, cs);
+        return ownAreasWithoutPictures(own, pictures, plane, cs, line);
     // A frame found here around a halftone the recogniser calls a picture,
     // or around a part of it, is the picture's, not a table; so is one
     // around the shapes and shading of a picture, in which the recogniser
@@ -1876,7 +1879,7 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& recognise
         std::vector<Box> tableRows;
         for (const Piece& p : pieces)
             if (p.tableRows && !p.lines.empty() && !rulesAcross(p.box(), blocks, cs).empty()) tableRows.push_back(p.box());
-        return ownAreasWithoutPictures(own, offText, plane, cs, tableRows);
+        return ownAreasWithoutPictures(own, offText, plane, cs, line, tableRows);
     };
     // Lines beside each other in two columns (a narrow gutter on a tilted
     // page) are no line cut apart where the analysis here reads straight

@@ -1170,6 +1170,20 @@ TEST(Plenmar, RowsTheRecogniserReadAsColumnsOfVerticalTextAreReadAsRows) {
     EXPECT_TRUE(std::any_of(areas.begin(), areas.end(), [](const ::plenmar::Area& a) {
         return a.kind == ::plenmar::AreaKind::Text && a.box.contains(::ocrkit::Box{200, 200, 1400, 990});
     })) << "the page's text is lost";
+
+    // Fewer rows over a picture the recogniser found inside the text area
+    // here, whose size of a character is that of the picture: the rows are
+    // still read.
+    std::vector<std::uint8_t> few(static_cast<std::size_t>(w / 8) * h, 0);
+    for (int top = 200; top + 40 <= 640; top += 60) markBox(few, w, ::ocrkit::Box{200, top, 1400, top + 40}, 36, 44);
+    ::ocrkit::LayoutBlock shorter{::ocrkit::Box{200, 200, 1440, 640}, ::ocrkit::BlockKind::Text, {}};
+    for (int left = 200; left < 1400; left += 44) shorter.lines.push_back(::ocrkit::Box{left, 200, left + 35, 640});
+    const ::ocrkit::LayoutBlock picture{::ocrkit::Box{200, 650, 1440, 990}, ::ocrkit::BlockKind::Picture, {}};
+    const auto rows = ::plenmar::joinRecogniserLayout({shorter, picture}, ownText(::ocrkit::Box{200, 200, 1440, 996}, 1000),
+                                                      ::ocrkit::PlaneView(few.data(), w, h));
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const ::plenmar::Area& a) {
+        return a.kind == ::plenmar::AreaKind::Text && a.box.contains(::ocrkit::Box{200, 200, 1400, 630});
+    })) << "the rows over the picture are lost";
 }
 
 TEST(Plenmar, ColumnsOfWordsWhoseLettersRunTogetherAreColumns) {
