@@ -44,6 +44,23 @@ struct Turn {
         out.bottom = std::max(out.top, out.bottom - 1);
         return out;
     }
+    // Turned straight, the box b of a rectangle tilted with the page (a
+    // picture's) reaches past the rectangle's sides by its height times the
+    // slant, into the gutters beside it: its width is the rectangle's. Above
+    // and below it keeps the turned box's reach: white across a page of
+    // columns cuts it into bands read one after the other, and that reach
+    // keeps such white from opening where paragraphs beside the picture end
+    // level with its top or foot.
+    Box sidesOfTilted(const Box& b) const {
+        Box out = box(b);
+        const double s = std::abs(sin), det = cos * cos - s * s;
+        const double w = b.width(), h = b.height(), width = (w * cos - h * s) / det;
+        if (det <= 0 || width < 1) return out;
+        const double cx = x(b.left + w / 2, b.top + h / 2);
+        out.left = std::max(out.left, static_cast<int>(std::floor(cx - width / 2)));
+        out.right = std::min(out.right, static_cast<int>(std::ceil(cx + width / 2)) - 1);
+        return out;
+    }
 };
 
 // Calls f(x, y) for every black pixel of box.
@@ -785,7 +802,7 @@ PageLayout analysePage(const PlaneView& view, const Box& region, const LayoutOpt
             }
     }
     for (Item& s : specials)
-        if (s.kind == ItemKind::Picture) s.straight = turn.box(s.page);
+        if (s.kind == ItemKind::Picture) s.straight = turn.sidesOfTilted(s.page);
     std::vector<Item> items = specials;
     for (std::size_t i = 0; i < comps.size(); ++i) {
         const Component& c = comps[i];

@@ -929,6 +929,41 @@ TEST(Plenmar, PicturesOfTwoColumnsThatTouchLeaveTheTextBesideThemWhole) {
     for (const ::plenmar::Area& a : found.areas)
         EXPECT_FALSE(a.kind == ::plenmar::AreaKind::Picture && a.box.left < 950 && a.box.right > 1000)
             << "one picture over both columns: " << a.box.left << "," << a.box.top << " " << a.box.right << "," << a.box.bottom;
+
+    // A page tilted by 1.5 degrees, each column's picture as wide as the
+    // column, a gutter of one and a half characters between them. The boxes
+    // of the tilted pictures reach past their corners; turned straight they
+    // must not close the gutter.
+    const int th = 1700;
+    std::vector<std::uint8_t> tilted(static_cast<std::size_t>(w / 8) * th, 0);
+    const double slope = std::tan(1.5 * std::acos(-1.0) / 180.0);
+    auto put = [&](int x, int y, int side) {
+        for (int dy = 0; dy < side; ++dy)
+            for (int dx = 0; dx < side; ++dx) {
+                const int px = static_cast<int>(std::lround(x + dx - (y + dy) * slope));
+                const int py = static_cast<int>(std::lround(y + dy + (x + dx) * slope));
+                tilted[static_cast<std::size_t>(py) * (w / 8) + static_cast<std::size_t>(px / 8)] |= static_cast<std::uint8_t>(0x80 >> (px % 8));
+            }
+    };
+    for (int col = 0; col < 2; ++col) {
+        const int left = 100 + col * 886, picture = 700 - col * 200;
+        for (int y = 100; y + 24 <= 1500; y += 48) {
+            if (y + 24 >= picture && y <= picture + 400) continue;
+            for (int x = left; x + 24 <= left + 850; x += 32) put(x, y, 24);
+        }
+        for (int y = picture; y < picture + 400; y += 2)
+            for (int x = left; x < left + 850; x += 2) put(x, y, 2);
+    }
+    const ::plenmar::PageLayout leaning = ::plenmar::analysePage(::ocrkit::PlaneView(tilted.data(), w, th),
+                                                                 ::ocrkit::Box{0, 0, w - 1, th - 1}, ::plenmar::LayoutOptions{});
+    int leftColumn = 0, rightColumn = 0;
+    for (const ::plenmar::Area& a : leaning.areas) {
+        if (a.kind != ::plenmar::AreaKind::Text) continue;
+        (a.box.left < 500 ? leftColumn : rightColumn) += 1;
+        EXPECT_LT(a.box.width(), 950) << "text across the gutter: " << a.box.left << "," << a.box.top << " " << a.box.right << "," << a.box.bottom;
+    }
+    EXPECT_GE(leftColumn, 1);
+    EXPECT_GE(rightColumn, 1);
 }
 
 TEST(Plenmar, HeadingsAndATablesHeadRowAreReadWholeAndInPlace) {
