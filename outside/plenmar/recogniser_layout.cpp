@@ -1007,13 +1007,14 @@ void columnsBesideRulesInTurn(std::vector<Piece>& pieces, const std::vector<Box>
 // right: a piece of text that the recogniser's order puts after a piece
 // wholly to its right that begins above its foot (beside it or higher up),
 // and which begins beside that piece's column (above the foot of the text
-// to its right that begins above it, or of the paragraphs that follow that
-// text beside it: the column beside it may part between paragraphs level
-// with its top), goes before it, unless something reaches across the
-// gutter between them (a heading or picture over both columns begins a new
-// stretch of columns). Lines under all the columns (footnotes) begin below
-// the foot of the text beside them that begins above them (a page number
-// lower still is no column), and stay where they are.
+// to its right that begins above it, or of the paragraphs and pictures that
+// follow that text beside it: the column beside it may part between
+// paragraphs level with its top), goes before it, unless something reaches
+// across the gutter between them (a heading or picture over both columns
+// begins a new stretch of columns). Lines under all the columns
+// (footnotes) begin below the foot of the text beside them that begins
+// above them (a page number lower still is no column), and stay where they
+// are.
 void leftColumnsFirst(std::vector<Piece>& pieces) {
     for (std::size_t j = 1; j < pieces.size(); ++j) {
         if (pieces[j].kind != AreaKind::Text) continue;
@@ -1022,15 +1023,18 @@ void leftColumnsFirst(std::vector<Piece>& pieces) {
         for (const Piece& r : pieces)
             if (r.kind == AreaKind::Text && r.box().left > q.right && r.box().top < q.top) foot = std::max(foot, r.box().bottom);
         // That text goes on beside q after a gap between paragraphs (less
-        // than two of its lines) level with q's top; where none begins above
-        // q, text that begins so close under q's top stands beside it.
+        // than two of its lines) level with q's top, or after a picture in
+        // its column; where none begins above q, text that begins so close
+        // under q's top stands beside it.
         if (foot < 0) foot = q.top;
+        const int qLine = pieces[j].lines.empty() ? q.height() : pieces[j].lines.front().height();
         for (bool grown = true; grown;) {
             grown = false;
             for (const Piece& r : pieces) {
                 const Box b = r.box();
-                if (r.kind != AreaKind::Text || r.lines.empty() || b.left <= q.right || b.top >= q.bottom || b.bottom <= foot ||
-                    b.top - foot > 2 * r.lines.front().height())
+                const bool text = r.kind == AreaKind::Text && !r.lines.empty();
+                if ((!text && r.kind != AreaKind::Picture) || b.left <= q.right || b.top >= q.bottom || b.bottom <= foot ||
+                    b.top - foot > 2 * (text ? r.lines.front().height() : qLine))
                     continue;
                 foot = b.bottom;
                 grown = true;

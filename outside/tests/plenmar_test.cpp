@@ -175,6 +175,15 @@ TEST(Plenmar, ColumnsLeftToRightAndVerticalTextRightToLeft) {
             EXPECT_GE(at, last) << "the line at " << x << "," << y << " is out of order";
             last = std::max(at, last);
         }
+        // A picture under the right column's first line, level with the
+        // left column's second paragraph: the left column is still read to
+        // its foot first.
+        own.areas.push_back({::ocrkit::Box{800, 190, 1400, 560}, ::plenmar::AreaKind::Picture});
+        const ::ocrkit::LayoutBlock picture{::ocrkit::Box{800, 190, 1400, 560}, ::ocrkit::BlockKind::Picture, {}};
+        const auto pictured = ::plenmar::joinRecogniserLayout({textBlock(800, 1400, 130, 170), textBlock(100, 700, 100, 400), textBlock(100, 700, 460, 760),
+                                                               textBlock(100, 700, 820, 1300), picture, textBlock(800, 1400, 600, 1300)},
+                                                              own, ::ocrkit::PlaneView(white.data(), 1600, 1400));
+        expectReadInTurn(pictured, {{400, 120}, {400, 480}, {400, 900}, {1100, 150}, {1100, 620}});
     }
     // Two columns of vertical text side by side, far apart: the right one first.
     Page right = verticalPage(simplifiedText(23, 1), 700, 1400, Style{});
