@@ -223,15 +223,6 @@ bool halftoneRow(const ocrkit::PlaneView& plane, const Box& box, int line) {
     return all > 0 && (dots * 2 > all || all * 20 > areaOf(box) * 9);
 }
 
-namespace {
-
-// The rows of halftones beside or in pictures that the recogniser took for
-// lines of text: they are part of the picture, and read as no text. Rows of
-// a halftone away from any picture are not told from dense or broken text.
-// Whether the ink of a box stands in a lattice: its rows and its columns
-// repeat at about one pitch, over at least two pitches each way. The dots of
-// a coarse halftone do, however large; a line of characters repeats along
-// the line only.
 bool latticeOfDots(const ocrkit::PlaneView& plane, const Box& box) {
     auto asDouble = [](const std::vector<int>& v) { return std::vector<double>(v.begin(), v.end()); };
     const Box b = plane.clip(box);
@@ -242,6 +233,11 @@ bool latticeOfDots(const ocrkit::PlaneView& plane, const Box& box) {
     return along > 0 && alongStrength >= 0.5 && std::abs(along - across) * 5 <= std::max(along, across);
 }
 
+namespace {
+
+// The rows of halftones beside or in pictures that the recogniser took for
+// lines of text: they are part of the picture, and read as no text. Rows of
+// a halftone away from any picture are not told from dense or broken text.
 class HalftoneRows {
 public:
     // pictures: the recogniser's that stand for pictures; textLines: the
@@ -841,7 +837,7 @@ std::vector<Piece> cutAtGutters(const Piece& p, const GutterOf& gutterOf) {
 // rule between them, which the recogniser took into the lines either side)
 // ends halfway along the white between its own ink and that column's first
 // (the rule's, which may lie just outside its box): it is no line over or
-// under that column.
+// under that column. One that runs on past the column is not cut.
 void endLinesAtColumnsBeside(std::vector<Piece>& pieces, const std::vector<Piece>& more, const ocrkit::PlaneView& plane, int cs) {
     std::vector<Box> columns;
     for (const std::vector<Piece>* list : {static_cast<const std::vector<Piece>*>(&pieces), &more})
@@ -851,7 +847,8 @@ void endLinesAtColumnsBeside(std::vector<Piece>& pieces, const std::vector<Piece
         if (!isText(p.kind) || p.tableRows) continue;
         for (Box& l : p.lines)
             for (const Box& c : columns)
-                if (c.left > l.left + l.width() / 2 && c.left <= l.right && l.right - c.left < cs && c.top <= l.bottom && c.bottom >= l.top) {
+                if (c.left > l.left + l.width() / 2 && c.left <= l.right && l.right <= c.right && l.right - c.left < cs && c.top <= l.bottom &&
+                    c.bottom >= l.top) {
                     // Which columns of the line, up to that column's start, hold ink.
                     const Box before = plane.clip(Box{l.left, l.top, c.left - 1, l.bottom});
                     if (before.empty()) continue;

@@ -32,6 +32,12 @@ bool ownLayoutFits(const PageLayout& own);
 // rows next to a picture, or to another such row, are not read.
 bool halftoneRow(const ocrkit::PlaneView& plane, const ocrkit::Box& box, int line);
 
+// Whether the ink of a box stands in a lattice: its rows and its columns
+// repeat at about one pitch, over at least two pitches each way. The dots of
+// a coarse halftone do, however large; a line of characters repeats along
+// the line only. Such a row in a picture is not read.
+bool latticeOfDots(const ocrkit::PlaneView& plane, const ocrkit::Box& box);
+
 // The areas in reading order of the recogniser's blocks and the own
 // analysis of the same region of plane.
 std::vector<Area> joinRecogniserLayout(const std::vector<ocrkit::LayoutBlock>& blocks, const PageLayout& own,

@@ -300,6 +300,24 @@ TEST(Plenmar, ALineRunningIntoTheNextColumnLeavesTheColumnsApart) {
     EXPECT_LT(at(500, 420), at(1500, 120)) << "the left part is read after the right column";
     EXPECT_LE(at(500, 360), at(500, 420)) << "the left part is read before the line over it";
     EXPECT_GE(at(1500, 420), at(1500, 360)) << "the right part is read before the line over it";
+
+    // A line that runs on past a narrow column of marks beside its end (a
+    // column of single characters the recogniser read as a block) keeps
+    // its end.
+    std::vector<std::uint8_t> narrow(2000 / 8 * 1000, 0);
+    ::ocrkit::LayoutBlock lines{::ocrkit::Box{100, 100, 735, 880}, ::ocrkit::BlockKind::Text, {}};
+    for (int y = 100; y + 40 <= 880; y += 60) {
+        const bool running = y == 520;
+        markBox(narrow, 2000, ::ocrkit::Box{100, y + 4, 660, y + 36}, 30, 38);
+        if (running) markBox(narrow, 2000, ::ocrkit::Box{722, y + 4, 735, y + 36}, 12, 38);
+        lines.lines.push_back(::ocrkit::Box{100, y, running ? 735 : 680, y + 40});
+    }
+    markBox(narrow, 2000, ::ocrkit::Box{700, 404, 720, 436}, 18, 38);
+    markBox(narrow, 2000, ::ocrkit::Box{700, 664, 720, 696}, 18, 38);
+    const ::ocrkit::LayoutBlock marks{::ocrkit::Box{700, 400, 720, 700}, ::ocrkit::BlockKind::Text, {{700, 400, 720, 440}, {700, 660, 720, 700}}};
+    const auto ended = ::plenmar::joinRecogniserLayout({lines, marks}, ownText(::ocrkit::Box{100, 100, 735, 880}, 40),
+                                                       ::ocrkit::PlaneView(narrow.data(), 2000, 1000));
+    EXPECT_GE(readingIndexAt(ended, 730, 540), 0) << "the end of the line past the column is lost";
 }
 
 TEST(Plenmar, TheShortLastLineOfAHeadingOverTwoColumnsStaysOutOfTheLeftOne) {
