@@ -180,11 +180,9 @@ void recogniserBlocks(const std::uint8_t* data, std::size_t size, const std::vec
     // (so is all ink of a page drawn at random, row after row), and specks
     // smaller than a character in it are no text: either is part of the
     // picture; the size of a character is the tallest line's, or half the
-    // one found here where that is larger, and for the dots the line's own
-    // as well, down to half a line (a row of dots the height of small
-    // print). So is a line in a picture over dots that stand in a lattice.
-    // A line run across the columns found here is read in parts, from its
-    // start to its end.
+    // one found here where that is larger. So is a line in a picture over
+    // dots that stand in a lattice. A line run across the columns found
+    // here is read in parts, from its start to its end.
     auto inPicture = [&](const ocrkit::Box& l) {
         const int cx = l.left + (l.right - l.left) / 2, cy = l.top + (l.bottom - l.top) / 2;
         auto holdsMiddle = [&](const ocrkit::Box& p) { return cx >= p.left && cx <= p.right && cy >= p.top && cy <= p.bottom; };
@@ -244,9 +242,7 @@ void recogniserBlocks(const std::uint8_t* data, std::size_t size, const std::vec
         if (b.kind == ocrkit::BlockKind::Picture || b.kind == ocrkit::BlockKind::Rule || b.kind == ocrkit::BlockKind::Noise) continue;
         for (const ocrkit::Box& l : b.lines.empty() ? std::vector<ocrkit::Box>{b.box} : b.lines) {
             if (l.empty() || readWithOwn(l) || overLines(l)) continue;
-            if (picture && (plenmar::halftoneRow(view, l, tallest) ||
-                            plenmar::halftoneRow(view, l, std::max(std::min(line, l.height()), line / 2)) || l.height() * 2 < tallest))
-                continue;
+            if (picture && (plenmar::halftoneRow(view, l, tallest) || l.height() * 2 < tallest)) continue;
             if (inPicture(l) && plenmar::latticeOfDots(view, l)) continue;
             bool kept = false;
             for (const plenmar::Area& a : areas) kept = kept || a.box.contains(l);

@@ -1361,8 +1361,9 @@ std::vector<Box> picturesAroundText(const Box& block, const PageLayout& own, con
 // such a picture, with the picture between them. So too for the recogniser's
 // tables across them (`rows`), read as areas of text of their own, row by
 // row, in their place. What is left above or below a cut is dropped where
-// it is no half a line high (`line`, the recogniser's line, as the size of a
-// character found here may be that of a picture on a page of few lines).
+// it is no higher than half a character found here, or half the
+// recogniser's `line` where that is less (the size of a character found
+// here may be a picture's, on a page of few lines).
 std::vector<Area> ownAreasWithoutPictures(const PageLayout& own, const std::vector<Box>& pictures,
                                           const ocrkit::PlaneView& plane, int cs, int line, const std::vector<Box>& rows = {}) {
     const int sliver = std::min(cs, line) / 2;
