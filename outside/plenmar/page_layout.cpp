@@ -110,7 +110,10 @@ Profiles profilesAlongSlant(const PlaneView& p, const Box& b, const Turn& turn) 
 }
 
 // A ruled frame: little ink for its size, at least two long rules each way
-// along the page's slant. Rules one or two pixels thin spread over several
+// along the page's slant, and its box, with the text of its cells, still
+// mostly white (the dots of a dark halftone run into a mesh as sparse as a
+// frame, with rows and columns as long as rules, and the dots between fill
+// its box a third and more). Rules one or two pixels thin spread over several
 // rows of the profile when the slant measured from the text is off by a
 // little (a twentieth of a degree spreads them by a pixel across a wide
 // table), so slants close to the page's are tried too, each way on its own.
@@ -121,6 +124,7 @@ bool isRuledFrame(const PlaneView& p, const Component& c, const Turn& turn, int 
     if (fill > maxFill) return false;
     std::vector<std::pair<int, int>> black;
     forBlack(p, b, [&](int x, int y) { black.push_back({x - b.left, y - b.top}); });
+    if (static_cast<double>(black.size()) > 1.5 * maxFill * b.width() * b.height()) return false;
     constexpr double kStep = 0.0005;
     constexpr int kSteps = 8;  // either side of the page's slant: about a quarter of a degree
     const double reach = std::abs(turn.tan) + kSteps * kStep;

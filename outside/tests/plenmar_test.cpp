@@ -913,6 +913,28 @@ TEST(Plenmar, AHalftonePictureAmongTextIsNotReadAsText) {
             })) << "the line under a table the recogniser took for a picture is lost";
         }
     }
+    // A dark halftone whose dots ran into a mesh with long rows and columns
+    // (sparse, as a frame is, and more than rules), the dots between as
+    // large as characters,
+    // between lines of text: the analysis here takes it for a picture, not
+    // for a ruled table whose cells are read.
+    {
+        const int w = 1200, h = 1000;
+        std::vector<std::uint8_t> page(static_cast<std::size_t>(w / 8) * h, 0);
+        for (int y : {100, 150, 800, 850}) markBox(page, w, ::ocrkit::Box{100, y, 1100, y + 24}, 24, 32);
+        const ::ocrkit::Box halftone{200, 250, 1000, 650};
+        for (int k = 0; k <= 8; ++k) markBox(page, w, ::ocrkit::Box{200 + k * 100, 250, 202 + k * 100, 652}, 2, 2);
+        for (int k = 0; k <= 4; ++k) markBox(page, w, ::ocrkit::Box{200, 250 + k * 100, 1002, 252 + k * 100}, 2, 2);
+        for (int x = halftone.left; x < halftone.right; x += 100)
+            for (int y = halftone.top; y < halftone.bottom; y += 100) markBox(page, w, ::ocrkit::Box{x + 2, y + 2, x + 96, y + 96}, 12, 20);
+        const ::plenmar::PageLayout found =
+            ::plenmar::analysePage(::ocrkit::PlaneView(page.data(), w, h), ::ocrkit::Box{0, 0, w - 1, h - 1}, ::plenmar::LayoutOptions{});
+        EXPECT_FALSE(std::any_of(found.areas.begin(), found.areas.end(), [](const ::plenmar::Area& a) { return a.kind == ::plenmar::AreaKind::Table; }))
+            << "a dark halftone is taken for a ruled table";
+        EXPECT_TRUE(std::any_of(found.areas.begin(), found.areas.end(), [&](const ::plenmar::Area& a) {
+            return a.kind == ::plenmar::AreaKind::Picture && a.box.contains(::ocrkit::Box{600, 450, 601, 451});
+        })) << "the dark halftone is no picture";
+    }
 }
 
 TEST(Plenmar, PicturesOfTwoColumnsThatTouchLeaveTheTextBesideThemWhole) {
