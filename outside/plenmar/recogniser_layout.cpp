@@ -325,8 +325,11 @@ void insertByPlace(std::vector<Piece>& pieces, Piece piece) {
 // Lines the recogniser set apart as pulled out of the text (a line in
 // another face, or one it could not fit into a column's flow) may come last
 // in its order, after the lines under them in their column; those are read
-// where they stand.
-void pulledOutInPlace(std::vector<Piece>& pieces, const std::vector<LayoutBlock>& blocks) {
+// where they stand. Lines under them share a line's height of their width
+// at least: on a tilted page the foot of the column to the left reaches a
+// little under the lines of the next, and so do the pieces of a rule down
+// the gutter that the recogniser reads as text.
+void pulledOutInPlace(std::vector<Piece>& pieces, const std::vector<LayoutBlock>& blocks, int line) {
     std::vector<Piece> pulled;
     for (std::size_t i = 0; i < pieces.size();) {
         const Box b = pieces[i].box();
@@ -334,7 +337,8 @@ void pulledOutInPlace(std::vector<Piece>& pieces, const std::vector<LayoutBlock>
             return k.kind == BlockKind::PullOut && centreIn(b, k.box);
         }) && std::any_of(pieces.begin(), pieces.begin() + static_cast<long>(i), [&](const Piece& q) {
             const Box u = q.box();
-            return isText(q.kind) && u.top > b.bottom && u.left < b.right && u.right > b.left;
+            const int shared = std::min(u.right, b.right) - std::max(u.left, b.left);
+            return isText(q.kind) && u.top > b.bottom && shared >= line;
         });
         if (!out) {
             ++i;
@@ -1819,7 +1823,7 @@ std::vector<Area> joinRecogniserLayout(const std::vector<LayoutBlock>& recognise
         for (const Box& l : part.lines)
             around->lines.insert(std::find_if(around->lines.begin(), around->lines.end(), [&](const Box& o) { return o.top > l.top; }), l);
     }
-    pulledOutInPlace(pieces, blocks);
+    pulledOutInPlace(pieces, blocks, line);
     footAfterColumns(pieces, line);
     joinPiecesOfOneLine(pieces, unseenGutter);
     // A line or two cut apart is joined again; where the recogniser's

@@ -744,6 +744,23 @@ TEST(Plenmar, ALineReachingTheRuleBetweenTheColumnsIsNotJoinedToTheLineBeside) {
         columns, ::ocrkit::PlaneView(bits.data(), w, h));
     expectReadInTurn(order, {{300, 120}, {300, 600}, {300, 1200}, {1200, 120}, {1200, 720}, {1200, 1200}});
 
+    // On a tilted page the left column's lines run on into the rule, its
+    // foot a little under three lines of the right column that the
+    // recogniser set apart as pulled out, and a piece of the rule comes as
+    // a block of text of its own: those lines are read in their column's
+    // turn, not after the left column's paragraph beside them.
+    std::vector<std::uint8_t> gap = bits;
+    for (int y = 640; y < 760; ++y)
+        for (int x = 100; x < 780; ++x) gap[y * stride + x / 8] &= static_cast<std::uint8_t>(~(0x80 >> (x % 8)));
+    ::ocrkit::LayoutBlock apart = textBlock(785, 1500, 580, 760);
+    apart.kind = ::ocrkit::BlockKind::PullOut;
+    const ::ocrkit::LayoutBlock ruleBit{::ocrkit::Box{800, 1310, 802, 1318}, ::ocrkit::BlockKind::Text, {{800, 1310, 802, 1318}}};
+    const auto tiltedOrder = ::plenmar::joinRecogniserLayout(
+        {textBlock(100, 790, 100, 640), textBlock(100, 795, 760, 1300), ruleBit, textBlock(820, 1500, 100, 580), apart,
+         textBlock(820, 1500, 760, 1300)},
+        columns, ::ocrkit::PlaneView(gap.data(), w, h));
+    expectReadInTurn(tiltedOrder, {{300, 120}, {300, 1200}, {1200, 120}, {1200, 660}, {1200, 1200}});
+
     // Lines of the left column the recogniser read as blocks of their own,
     // run on into the rule, where the analysis here found no columns: they
     // are read in the left column's turn, not after the right column's
