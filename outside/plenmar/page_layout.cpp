@@ -324,9 +324,13 @@ private:
     // A heading over columns, or lines under them (footnotes running on
     // under the gutter), set closer to them than the gap between blocks:
     // the gaps of a line's height, one of the first few above and one of the
-    // last few below, that leave columns between them.
+    // last few below, that leave columns between them. A heading in larger
+    // characters may stand closer still, its lines half as high again as
+    // most: the white under them counts as well.
     std::vector<int> cutBesideColumns(const std::vector<int>& idx, const Intervals& ys) const {
-        const std::vector<int> gaps = cutsOf(ys, cs_);
+        std::vector<int> gaps = cutsOf(ys, cs_);
+        if (const int under = underHeading(ys); under >= 0 && std::find(gaps.begin(), gaps.end(), under) == gaps.end())
+            gaps.insert(std::upper_bound(gaps.begin(), gaps.end(), under), under);
         if (gaps.empty()) return {};
         const int few = std::min<int>(3, static_cast<int>(gaps.size()));
         std::vector<int> above{-1}, below{-1};  // -1: no cut there
@@ -348,6 +352,20 @@ private:
                 }
             }
         return {};
+    }
+
+    // The middle of the white under the lines of a heading at the top (the
+    // first one to three bands, each half as high again as most bands and
+    // no higher than a few lines); -1 where there is none.
+    int underHeading(const Intervals& ys) const {
+        if (ys.size() < 4) return -1;
+        std::vector<int> heights;
+        for (const auto& [top, bottom] : ys) heights.push_back(bottom - top + 1);
+        const int usual = ocrkit::median(heights);
+        std::size_t k = 0;
+        while (k < 3 && k + 1 < ys.size() && 2 * heights[k] >= 3 * usual && heights[k] <= 4 * cs_) ++k;
+        if (k == 0) return -1;
+        return (ys[k - 1].second + ys[k].first) / 2;
     }
 
     // Gaps between columns: white streams through several lines. A gap in a

@@ -156,6 +156,15 @@ TEST(Plenmar, ColumnsLeftToRightAndVerticalTextRightToLeft) {
         ASSERT_EQ(own.areas.size(), 2u);
         EXPECT_LT(own.areas[0].box.right, 720);
         EXPECT_GT(own.areas[1].box.left, 720);
+        // A heading in characters twice as large across both, closer over
+        // them than a line is high: the heading, then each column.
+        markBox(bits, w, ::ocrkit::Box{100, 36, 1300, 37}, 48, 56);
+        const ::plenmar::PageLayout headed = ::plenmar::analysePage(::ocrkit::PlaneView(bits.data(), w, h),
+                                                                    ::ocrkit::Box{0, 0, w - 1, h - 1}, ::plenmar::LayoutOptions{});
+        ASSERT_EQ(headed.areas.size(), 3u);
+        EXPECT_LT(headed.areas[0].box.bottom, 100);
+        EXPECT_LT(headed.areas[1].box.right, 720);
+        EXPECT_GT(headed.areas[2].box.left, 720);
     }
     // The recogniser gives the first line of the right column (a little
     // lower than the left column's first), the first paragraph of each
