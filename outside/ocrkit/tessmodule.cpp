@@ -523,21 +523,42 @@ bool TessEngine::recognise(Pix* page, const Box& boxIn, bool vertical, const Can
     // A line the line finder ran over two bands of the block (the short last
     // line of a paragraph taken in with the start of the line above it) is
     // read again band by band, and that reading is kept where the
-    // recogniser is surer of it.
-    for (std::size_t i = 0; i < lines.size(); ++i) {
+    // recogniser is surer of it. Lines that share a band (in a block of
+    // large type the line finder may take a part of the next line into
+    // each) are read again together: read line by line, the band they
+    // share would be read twice.
+    auto bandsOf = [&](const Line& l) {
         std::size_t first = bands.size(), last = 0;
         for (std::size_t k = 0; k < bands.size(); ++k) {
             const int middle = (bands[k].first + bands[k].second) / 2;
-            if (middle < lines[i].box.top || middle > lines[i].box.bottom) continue;
+            if (middle < l.box.top || middle > l.box.bottom) continue;
             first = std::min(first, k);
             last = k + 1;
         }
-        if (first >= last || last - first < 2) continue;
+        return std::make_pair(first, last);
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        auto [first, last] = bandsOf(lines[i]);
+        if (first >= last) continue;
+        bool several = last - first >= 2;
+        std::size_t end = i + 1;
+        for (; end < lines.size(); ++end) {
+            const auto [from, to] = bandsOf(lines[end]);
+            if (from >= to || from >= last || to <= first) break;
+            first = std::min(first, from);
+            last = std::max(last, to);
+            several = several || to - from >= 2;
+        }
+        if (!several) continue;
         std::vector<Line> rows;
         if (!readBands(rows, first, last)) return false;
-        if (rows.empty() || meanConfidence(rows) < meanConfidence({lines[i]})) continue;
+        const std::vector<Line> group(lines.begin() + static_cast<long>(i), lines.begin() + static_cast<long>(end));
+        if (rows.empty() || meanConfidence(rows) < meanConfidence(group)) {
+            i = end - 1;
+            continue;
+        }
         const std::size_t n = rows.size();
-        lines.erase(lines.begin() + static_cast<long>(i));
+        lines.erase(lines.begin() + static_cast<long>(i), lines.begin() + static_cast<long>(end));
         lines.insert(lines.begin() + static_cast<long>(i), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
         i += n - 1;
     }

@@ -442,4 +442,14 @@ TEST(Tresk, AHeadingWhoseLastLineHoldsOneCharacterIsReadWhole) {
         EXPECT_EQ(r.lines, 2) << size;
         EXPECT_GE(charAccuracy(expectedText(page), joined(r), false), 0.95) << size << ": " << joined(r);
     }
+    // A narrow column in a large brush face, where the line finder takes a
+    // part of the next line into each line: every line is read once.
+    Style brush{63};
+    brush.families = {"AR PL UKai TW"};
+    Page column = textPage({"註明需要解決的主要問題和具體建議。公司將在下個月召開年度會議，總結過去一年的工作，並討論新的發展計畫。"}, 630, 1100,
+                           brush);
+    Outcome r = recognise(column, 'B', 1);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.lines, expectedLines(column)) << joined(r);
+    EXPECT_GE(charAccuracy(expectedText(column), joined(r), false), 0.9) << joined(r);
 }
