@@ -110,10 +110,11 @@ Profiles profilesAlongSlant(const PlaneView& p, const Box& b, const Turn& turn) 
 }
 
 // A ruled frame: little ink for its size, at least two long rules each way
-// along the page's slant, and its box, with the text of its cells, still
-// mostly white (the dots of a dark halftone run into a mesh as sparse as a
-// frame, with rows and columns as long as rules, and the dots between fill
-// its box a third and more). Rules one or two pixels thin spread over several
+// along the page's slant, and its box, with the text of its cells, holding
+// at most half as much ink again as the frame may on its own (the dots of a
+// dark halftone run into a mesh as sparse as a frame, with rows and columns
+// as long as rules, and the dots between bring the ink of its box to a
+// third). Rules one or two pixels thin spread over several
 // rows of the profile when the slant measured from the text is off by a
 // little (a twentieth of a degree spreads them by a pixel across a wide
 // table), so slants close to the page's are tried too, each way on its own.
